@@ -1,0 +1,132 @@
+#include "output/fields.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace quillmere::output {
+namespace {
+
+char* fill(char* out, int count, char c) {
+  if (count > 0) std::memset(out, c, static_cast<std::size_t>(count));
+  return out + (count > 0 ? count : 0);
+}
+
+// Right-aligns `len` bytes of `body` in `width` columns, or asterisks when too wide.
+char* right_align(char* out, int width, const char* body, int len) {
+  if (len > width) return fill(out, width, '*');
+  out = fill(out, width - len, ' ');
+  std::memcpy(out, body, static_cast<std::size_t>(len));
+  return out + len;
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr std::uint64_t kIntPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+
+}  // namespace
+
+char* put_text(char* out, int width, std::string_view text) {
+  if (static_cast<int>(text.size()) >= width) {
+    std::memcpy(out, text.data(), static_cast<std::size_t>(width));
+    return out + width;
+  }
+  return right_align(out, width, text.data(), static_cast<int>(text.size()));
+}
+
+char* put_integer(char* out, int width, std::int64_t value) {
+  char body[24];
+  auto [end, ec] = std::to_chars(body, body + sizeof body, value);
+  (void)ec;
+  return right_align(out, width, body, static_cast<int>(end - body));
+}
+
+char* put_zero_filled(char* out, int width, std::int64_t value) {
+  char digits[24];
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
+  (void)ec;
+  const int ndigits = static_cast<int>(end - digits);
+  const int zeros = ndigits < width ? width - ndigits : 0;
+  const int len = (value < 0 ? 1 : 0) + zeros + ndigits;
+  if (len > width) return fill(out, width, '*');
+  out = fill(out, width - len, ' ');
+  if (value < 0) *out++ = '-';
+  out = fill(out, zeros, '0');
+  std::memcpy(out, digits, static_cast<std::size_t>(ndigits));
+  return out + ndigits;
+}
+
+char* put_decimal(char* out, int width, int decimals, float value) {
+  if (!std::isfinite(value)) return fill(out, width, '*');
+  // A float has a 24-bit significand and 10^d = 2^d * 5^d with 5^9 < 2^21, so the product
+  // below is exact in double: the rounding works on the float's exact value.
+  const double scaled = std::round(std::fabs(static_cast<double>(value)) * kPowersOfTen[decimals]);
+  if (scaled >= 1.8e19) return fill(out, width, '*');
+  const auto magnitude = static_cast<std::uint64_t>(scaled);
+  const std::uint64_t whole = magnitude / kIntPowersOfTen[decimals];
+  const std::uint64_t fraction = magnitude % kIntPowersOfTen[decimals];
+
+  char body[48];
+  char* p = body;
+  if (value < 0 && magnitude != 0) *p++ = '-';
+  if (whole != 0) p = std::to_chars(p, body + sizeof body, whole).ptr;
+  const int digits_before_point = static_cast<int>(p - body);
+  *p++ = '.';
+  p = put_zero_filled(p, decimals, static_cast<std::int64_t>(fraction));
+  int len = static_cast<int>(p - body);
+  if (whole == 0 && len < width) {
+    // Room for the leading zero: insert it before the point.
+    std::memmove(body + digits_before_point + 1, body + digits_before_point,
+                 static_cast<std::size_t>(len - digits_before_point));
+    body[digits_before_point] = '0';
+    ++len;
+  }
+  return right_align(out, width, body, len);
+}
+
+char* put_skip(char* out, int count) { return fill(out, count, ' '); }
+
+char* put_free_form_integer(char* out, std::int32_t value) {
+  return put_integer(out, kFreeFormIntegerWidth, value);
+}
+
+char* put_free_form_real(char* out, float value) {
+  constexpr int width = kFreeFormRealWidth;
+  if (value == 0.0f) return put_text(out, width, "0.0000000E+00");
+  if (std::isnan(value)) return put_text(out, width, "NaN");
+  if (std::isinf(value)) return put_text(out, width, value < 0 ? "-Infinity" : "Infinity");
+
+  const float magnitude = std::fabs(value);
+  // Seven significant digits, correctly rounded from the exact value: "d.dddddde+xx".
+  char sci[32];
+  const char* sci_end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 6).ptr;
+  int exponent = 0;
+  std::from_chars(sci + 9 + (sci[9] == '+' ? 1 : 0), sci_end, exponent);
+
+  char body[24];
+  char* p = body;
+  if (value < 0) *p++ = '-';
+  if (exponent >= -1 && exponent <= 6) {
+    // Decimal form: 7 significant digits, k = exponent + 1 of them before the point.
+    const char digits[7] = {sci[0], sci[2], sci[3], sci[4], sci[5], sci[6], sci[7]};
+    const int before = exponent + 1;
+    if (before == 0) *p++ = '0';
+    std::memcpy(p, digits, static_cast<std::size_t>(before));
+    p += before;
+    *p++ = '.';
+    std::memcpy(p, digits + before, static_cast<std::size_t>(7 - before));
+    p += 7 - before;
+    out = right_align(out, 11, body, static_cast<int>(p - body));
+    return fill(out, 4, ' ');
+  }
+  // Exponent form: eight significant digits, "d.dddddddE+xx".
+  p = std::to_chars(p, body + sizeof body, magnitude, std::chars_format::scientific, 7).ptr;
+  for (char* c = body; c != p; ++c) {
+    if (*c == 'e') *c = 'E';
+  }
+  return right_align(out, width, body, static_cast<int>(p - body));
+}
+
+}  // namespace quillmere::output

@@ -1,0 +1,38 @@
+#pragma once
+// Fixed-width field formatters. Each writes exactly `width` bytes at `out` and returns
+// out + width, so a whole line or grid row can be laid out in one buffer without any
+// stream call. A value too wide for its field gives `width` asterisks.
+
+#include <cstdint>
+#include <string_view>
+
+namespace quillmere::output {
+
+// Text right-aligned in `width` columns; a longer text keeps its first `width` characters.
+char* put_text(char* out, int width, std::string_view text);
+
+// Integer right-aligned, blanks before, a minus sign for negative values.
+char* put_integer(char* out, int width, std::int64_t value);
+
+// Integer with at least `width` digits, zero-filled ("05", "2024"); a minus sign counts
+// as a column.
+char* put_zero_filled(char* out, int width, std::int64_t value);
+
+// The float's exact value rounded to `decimals` places (halfway cases away from zero),
+// right-aligned; the point is always written, a "0" before it when the magnitude is below 1
+// and there is room; no minus sign on a value that rounds to zero. 0 <= decimals <= 9.
+char* put_decimal(char* out, int width, int decimals, float value);
+
+// `count` blanks.
+char* put_skip(char* out, int count);
+
+// Free-form integer item: an integer field of 12 columns.
+inline constexpr int kFreeFormIntegerWidth = 12;
+char* put_free_form_integer(char* out, std::int32_t value);
+
+// Free-form real item, 15 columns: decimal form with 7 significant digits for magnitudes
+// that round (to 7 digits) to [0.1, 10000000), else exponent form "d.dddddddE+xx".
+inline constexpr int kFreeFormRealWidth = 15;
+char* put_free_form_real(char* out, float value);
+
+}  // namespace quillmere::output

@@ -1,0 +1,108 @@
+#include "run/byte_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "output/error.h"
+
+namespace quillmere::run {
+namespace {
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+}
+
+RecordSource RecordSource::open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
+  return RecordSource(fd, path, kBlock);
+}
+
+RecordSource RecordSource::from_text(std::string name, std::string_view text) {
+  RecordSource source(-1, std::move(name), text.size());
+  std::memcpy(source.buffer_.data(), text.data(), text.size());
+  source.end_ = text.size();
+  source.at_eof_ = true;
+  return source;
+}
+
+RecordSource::RecordSource(int fd, std::string name, std::size_t capacity)
+    : fd_(fd), name_(std::move(name)), buffer_(capacity) {}
+
+RecordSource::RecordSource(RecordSource&& other) noexcept
+    : fd_(other.fd_),
+      name_(std::move(other.name_)),
+      buffer_(std::move(other.buffer_)),
+      begin_(other.begin_),
+      end_(other.end_),
+      at_eof_(other.at_eof_),
+      record_number_(other.record_number_) {
+  other.fd_ = -1;
+}
+
+RecordSource::~RecordSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RecordSource::refill() {
+  if (at_eof_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) {
+    if (buffer_.size() >= kMaxRecord + 1) {
+      throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
+    }
+    buffer_.resize(kMaxRecord + 1);
+  }
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Error(name_, record_number_ + 1, std::string("read failed: ") + std::strerror(errno));
+    }
+    if (n == 0) {
+      at_eof_ = true;
+      return false;
+    }
+    end_ += static_cast<std::size_t>(n);
+    return true;
+  }
+}
+
+bool RecordSource::next_record(std::string_view& record) {
+  std::size_t scanned = begin_;
+  for (;;) {
+    const char* base = buffer_.data();
+    const void* nl = scanned < end_ ? std::memchr(base + scanned, '\n', end_ - scanned) : nullptr;
+    if (nl != nullptr) {
+      const std::size_t line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+      std::size_t len = line_end - begin_;
+      if (len > kMaxRecord) {
+        throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
+      }
+      if (len > 0 && base[line_end - 1] == '\r') --len;
+      record = std::string_view(base + begin_, len);
+      begin_ = line_end + 1;
+      ++record_number_;
+      return true;
+    }
+    const std::size_t pending = end_ - begin_;
+    if (!refill()) {
+      if (pending == 0) return false;
+      // The last line of the file has no line end.
+      std::size_t len = pending;
+      if (buffer_[begin_ + len - 1] == '\r') --len;
+      record = std::string_view(buffer_.data() + begin_, len);
+      begin_ = end_;
+      ++record_number_;
+      return true;
+    }
+    scanned = begin_ + pending;  // refill moved the pending bytes to the front
+  }
+}
+
+}  // namespace quillmere::run

@@ -1,0 +1,108 @@
+#include "run/configuration.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#include "output/error.h"
+#include "output/free_form.h"
+#include "run/byte_source.h"
+#include "run/free_form_reader.h"
+
+namespace quillmere::run {
+namespace {
+
+using output::write_free_form;
+
+const char* const kRecordNames[] = {"",           "xOrigin",   "yOrigin",      "xcount",     "ycount",
+                                    "xDelta",     "yDelta",    "PROJECTION",   "ELLIPSOID",  "time step",
+                                    "scale factor", "domain code", "kelvin code"};
+
+std::string describe(int record) {
+  return "configuration record " + std::to_string(record) + " (" + kRecordNames[record] + ")";
+}
+
+// Reads one value of a record other than the time step; a failure ends the run.
+void read_value(FreeFormReader& reader, int record, const ReadItem& item) {
+  switch (reader.read(std::span<const ReadItem>(&item, 1))) {
+    case ReadStatus::ok: return;
+    case ReadStatus::end_of_file:
+      throw Error(reader.source_name(), 0, "end of file while reading " + describe(record));
+    case ReadStatus::syntax: {
+      const char* expected = item.kind == ReadItem::Kind::integer ? "an integer" : "a number";
+      throw Error(reader.source_name(), reader.record_number(),
+                  "syntax error reading " + describe(record) + ": '" + reader.bad_value() + "' is not " + expected);
+    }
+  }
+}
+
+}  // namespace
+
+void read_configuration(RunContext& ctx, output::Sink& console, const std::string& path) {
+  Configuration& cfg = ctx.config;
+  // Opening for reading only: a missing file is reported, never created empty.
+  auto source = [&] {
+    try {
+      return RecordSource::open(path);
+    } catch (const Error&) {
+      write_free_form(console, {"Error reading quillmere.cfg"});
+      throw;
+    }
+  }();
+  FreeFormReader reader(source);
+
+  read_value(reader, 1, ReadItem::of(cfg.xOrigin));
+  write_free_form(console, {cfg.xOrigin});
+  read_value(reader, 2, ReadItem::of(cfg.yOrigin));
+  write_free_form(console, {cfg.yOrigin});
+  read_value(reader, 3, ReadItem::of(cfg.xcount));
+  write_free_form(console, {cfg.xcount});
+  read_value(reader, 4, ReadItem::of(cfg.ycount));
+  write_free_form(console, {cfg.ycount});
+  read_value(reader, 5, ReadItem::of(cfg.xDelta));
+  write_free_form(console, {cfg.xDelta});
+  read_value(reader, 6, ReadItem::of(cfg.yDelta));
+  write_free_form(console, {cfg.yDelta});
+  read_value(reader, 7, ReadItem::of(cfg.PROJECTION, 16));
+  write_free_form(console, {cfg.PROJECTION});
+  read_value(reader, 8, ReadItem::of(cfg.ELLIPSOID, 16));
+  write_free_form(console, {cfg.ELLIPSOID});
+
+  // The time step is the one value with a check of the run's own; its echo comes first.
+  const ReadStatus step_status = reader.read(cfg.time_step);
+  ctx.read_status = step_status == ReadStatus::ok ? 0 : 1;
+  write_free_form(console, {cfg.time_step});
+  if (step_status != ReadStatus::ok || cfg.time_step <= 0) {
+    write_free_form(console, {"Time step not specified. Add as last line in hours"});
+    std::string why = step_status == ReadStatus::end_of_file ? "end of file while reading "
+                      : step_status == ReadStatus::syntax    ? "'" + reader.bad_value() + "' is not an integer in "
+                                                             : "not a positive number of hours in ";
+    throw Error(path, step_status == ReadStatus::end_of_file ? 0 : reader.record_number(), why + describe(9),
+                "Program terminated @127");
+  }
+
+  read_value(reader, 10, ReadItem::of(cfg.scale_factor));
+  write_free_form(console, {cfg.scale_factor});
+  read_value(reader, 11, ReadItem::of(cfg.domain_code, 2));
+  write_free_form(console, {cfg.domain_code});
+  read_value(reader, 12, ReadItem::of(cfg.kelvin_code, 2));
+  write_free_form(console, {cfg.kelvin_code});
+
+  // Node numbers are 32-bit, so a grid may hold at most that many cells.
+  const std::int64_t cells = std::int64_t{cfg.xcount > 0 ? cfg.xcount : 0} * (cfg.ycount > 0 ? cfg.ycount : 0);
+  if (cells > std::numeric_limits<std::int32_t>::max()) {
+    throw Error(path, 0,
+                "a grid of " + std::to_string(cfg.xcount) + " x " + std::to_string(cfg.ycount) +
+                    " cells is more than a 32-bit node number can count");
+  }
+  try {
+    ctx.LAT.assign(cfg.ycount > 0 ? static_cast<std::size_t>(cfg.ycount) : 0, 0.0f);
+    ctx.LON.assign(cfg.xcount > 0 ? static_cast<std::size_t>(cfg.xcount) : 0, 0.0f);
+  } catch (const std::bad_alloc&) {
+    throw Error(path, 0, "not enough memory for the node coordinates of the configured grid");
+  }
+
+  write_free_form(console, {"##########################"});
+}
+
+}  // namespace quillmere::run

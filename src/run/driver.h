@@ -1,0 +1,19 @@
+#pragma once
+// The run sequence of one conversion, from the opening banner to "Normal ending".
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace quillmere::run {
+
+struct Invocation {
+  std::optional<std::string> argument;  // the first command-line argument
+  std::FILE* console_input = stdin;     // where the bad-year pause reads its answer
+};
+
+// Runs the whole conversion in the working folder. Returns the exit status of a normal
+// end (0); every failure is thrown as Error, after the console lines that go with it.
+int run_program(const Invocation& invocation);
+
+}  // namespace quillmere::run

@@ -1,0 +1,23 @@
+// quillmere: converts a year of GRIB edition 1 grids into an r2c frame file for KELVARIN.
+#include <cstdio>
+
+#include "output/error.h"
+#include "output/sink.h"
+#include "run/driver.h"
+
+int main(int argc, char** argv) {
+  quillmere::run::Invocation invocation;
+  if (argc > 1) invocation.argument = argv[1];
+  try {
+    return quillmere::run::run_program(invocation);
+  } catch (const quillmere::Error& e) {
+    auto& console = quillmere::output::Sink::console();
+    try {
+      if (!e.stop_text().empty()) console.line(e.stop_text());
+      console.flush();
+    } catch (const quillmere::Error&) {
+    }
+    std::fprintf(stderr, "quillmere: %s\n", e.report().c_str());
+    return 1;
+  }
+}

@@ -1,0 +1,80 @@
+#include "run/year_check.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "output/error.h"
+#include "output/free_form.h"
+
+namespace quillmere::run {
+namespace {
+
+// Reads one line of the console; false at the end of the input.
+bool read_console_line(std::FILE* input, std::string& line) {
+  line.clear();
+  int c = 0;
+  while ((c = std::fgetc(input)) != EOF && c != '\n') line += static_cast<char>(c);
+  return c != EOF || !line.empty();
+}
+
+void pause_before_stop(output::Sink& console, std::FILE* input) {
+  std::string line;
+  for (;;) {
+    console.line("@ 390  -  hit Enter to abort");
+    if (!read_console_line(input, line)) return;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) return;
+    console.flush();
+    // The console user's own command, as at any shell prompt.
+    (void)std::system(line.c_str());
+  }
+}
+
+}  // namespace
+
+bool read_integer_field(std::string_view field, std::int32_t& value) {
+  bool negative = false;
+  bool sign_allowed = true;
+  bool any_digit = false;
+  std::int32_t result = 0;
+  for (const char c : field) {
+    if (c == ' ') continue;
+    if ((c == '+' || c == '-') && sign_allowed) {
+      negative = c == '-';
+      sign_allowed = false;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    sign_allowed = false;
+    any_digit = true;
+    result = result * 10 + (c - '0');  // four columns cannot overflow
+  }
+  if (!sign_allowed && !any_digit) return false;  // a sign with no digits
+  value = negative ? -result : result;
+  return true;
+}
+
+void check_year(RunContext& ctx, output::Sink& console, std::FILE* console_input) {
+  if (ctx.APP == "PCP" || ctx.APP == "TMP") {
+    const std::string source = ctx.FLN.get(kOutputName);
+    const std::string JUNK = padded(std::string_view(source).substr(0, 4), 72);
+    ctx.read_status = read_integer_field(std::string_view(source).substr(4, 4), ctx.year) ? 0 : 1;
+    output::write_free_form(console, {std::string_view(JUNK).substr(0, 4), ctx.year});
+  }
+  ctx.month = 1;
+  ctx.day = 1;
+  ctx.hour = 1;
+  if (ctx.read_status == 0) return;
+
+  const std::string name = ctx.FLN.get(kOutputName);
+  output::write_free_form(console, {"Aplication = ", ctx.APP});
+  output::write_free_form(console, {"filename = ", std::string_view(name).substr(0, 30)});
+  output::write_free_form(console, {"Check is this is correct"});
+  output::write_free_form(console, {"Error reading yyyymmdd  hh:", ctx.year, ctx.month, ctx.day, ctx.hour});
+  pause_before_stop(console, console_input);
+  throw Error("", 0,
+              "the year '" + name.substr(4, 4) +
+                  "' (argument characters 5 to 8) is not a number; no frame was written");
+}
+
+}  // namespace quillmere::run

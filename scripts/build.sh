@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds one configuration: scripts/build.sh release|sanitize  (into build/<name>).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-release}
+case "$kind" in
+  release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+  sanitize) flags=(-DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON) ;;
+  *) echo "usage: scripts/build.sh release|sanitize" >&2; exit 2 ;;
+esac
+cmake -S . -B "build/$kind" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "build/$kind" -j"$(nproc)"

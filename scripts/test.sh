@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: a normal (Release) build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+for kind in release sanitize; do
+  echo "== $kind build"
+  scripts/build.sh "$kind"
+  echo "== $kind tests"
+  ctest --test-dir "build/$kind" --output-on-failure -j"$(nproc)" --timeout 600
+done

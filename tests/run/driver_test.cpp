@@ -1,0 +1,234 @@
+// The run as a user starts it: console lines, stops and exit statuses of the run sequence,
+// the configuration, the frame file set-up and the year check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/program_run.h"
+#include "support/run_fixtures.h"
+
+namespace quillmere::testing {
+namespace {
+
+const std::string kFln40 = "glb_2017_pcp.grb                        ";
+
+ProgramResult run(const WorkFolder& folder, const std::vector<std::string>& args, const RunOptions& options = {}) {
+  return run_in(folder.path(), QUILLMERE_BINARY, args, options);
+}
+
+std::string first_lines(const std::string& text, int count) {
+  std::size_t pos = 0;
+  for (int i = 0; i < count; ++i) {
+    pos = text.find('\n', pos);
+    if (pos == std::string::npos) return text;
+    ++pos;
+  }
+  return text.substr(0, pos);
+}
+
+std::string config_prefix(std::size_t records) {
+  const auto echo = configuration_echo();
+  return lines(std::vector<std::string>(echo.begin(), echo.begin() + static_cast<long>(records)));
+}
+
+TEST(RunStart, MissingConfigurationIsReportedAndNotCreated) {
+  WorkFolder folder;
+  const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
+  EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + " Error reading quillmere.cfg\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("quillmere.cfg"), std::string::npos) << r.err;
+  EXPECT_FALSE(folder.exists("quillmere.cfg"));
+}
+
+TEST(RunStart, ArgumentIsSplitByPosition) {
+  struct Case {
+    std::string argument, fln40, app, date_key;
+  };
+  const Case cases[] = {
+      {"glb_2017_tmp.grb", "glb_2017_tmp.grb                        ", "TMP", "2017    "},
+      {"abc_1999_PCP", "abc_1999_PCP                            ", "PCP", "1999    "},
+      // characters 41 to 70 are not shown
+      {std::string(40, 'x') + "_pcp", std::string(40, 'x'), "xxx", "xxxx    "},
+  };
+  for (const auto& c : cases) {
+    WorkFolder folder;
+    const ProgramResult r = run(folder, {c.argument});
+    EXPECT_EQ(first_lines(mask_clock(r.out), 7), first_lines(start_lines(c.fln40, c.app, c.date_key), 7)) << c.argument;
+  }
+}
+
+TEST(RunStart, KeyOtherThanPcpOrTmpStopsAfterTheEchoes) {
+  for (const std::string argument : {"glb_2017_Pcp.grb", "glb_2017", "glb_2017_xyz.grb"}) {
+    WorkFolder folder;
+    folder.write("quillmere.cfg", test_configuration());
+    const ProgramResult r = run(folder, {argument});
+    const std::string key = argument.size() >= 12 ? argument.substr(9, 3) : "   ";
+    EXPECT_EQ(r.out, lines({" ***************************", " * Program quillmere(1)    *",
+                            " * Compile date 2024-07-31 *", " ***************************",
+                            " fln = " + (argument + std::string(40, ' ')).substr(0, 40), " app = " + key,
+                            " date_Key    = 2017    "}))
+        << argument;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("'" + key + "'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("PCP"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "only quillmere.cfg";
+  }
+}
+
+TEST(RunStart, NoArgumentGivesUsage) {
+  WorkFolder folder;
+  const ProgramResult r = run(folder, {});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("usage: quillmere FILE"), std::string::npos) << r.err;
+}
+
+TEST(Configuration, EveryMalformedOrMissingRecordStopsTheRunNamingFileAndRecord) {
+  // Record k replaced by a bad value (k other than the time step), then cut short after k-1.
+  const std::string good[] = {"-100.0", "40.0", "3", "2", "0.5", "0.25", "'LAT LONG'", "WGS84", "6", "1.0", "NW", "dK"};
+  const std::string bad[] = {"abc", "1.5e", "3.0", "two", "0.5x", "--1", "", "", "", "1e39", "", ""};
+  for (int k = 1; k <= 12; ++k) {
+    if (k == 9) continue;
+    for (const bool truncated : {false, true}) {
+      if (!truncated && bad[k - 1].empty()) continue;  // any text is a good text
+      std::string cfg;
+      for (int i = 1; i <= 12; ++i) {
+        if (i == k) {
+          if (truncated) break;
+          cfg += bad[i - 1] + "\n";
+        } else {
+          cfg += good[i - 1] + "\n";
+        }
+      }
+      WorkFolder folder;
+      folder.write("quillmere.cfg", cfg);
+      const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
+      SCOPED_TRACE("record " + std::to_string(k) + (truncated ? " missing" : " malformed"));
+      EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + config_prefix(static_cast<std::size_t>(k - 1)));
+      EXPECT_EQ(r.exit_code, 1);
+      const std::string where = truncated ? "quillmere.cfg: end of file while reading configuration record "
+                                          : "quillmere.cfg, record " + std::to_string(k) + ": syntax error reading configuration record ";
+      EXPECT_NE(r.err.find(where + std::to_string(k)), std::string::npos) << r.err;
+      EXPECT_FALSE(folder.exists("glb_2017_pcp.r2c"));
+    }
+  }
+}
+
+TEST(Configuration, MissingOrNonPositiveTimeStepStopsAt127) {
+  const std::string eight = "-100.0\n40.0\n3\n2\n0.5\n0.25\n'LAT LONG'\nWGS84\n";
+  struct Case {
+    std::string step_records, echo;
+  };
+  const Case cases[] = {{"", "           0"}, {"six\n", "           0"}, {"0\n1.0\nNW\ndK\n", "           0"},
+                        {"-6\n1.0\nNW\ndK\n", "          -6"}};
+  for (const auto& c : cases) {
+    WorkFolder folder;
+    folder.write("quillmere.cfg", eight + c.step_records);
+    const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
+    EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + config_prefix(8) + c.echo + "\n" +
+                                     " Time step not specified. Add as last line in hours\nProgram terminated @127\n")
+        << c.step_records;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("quillmere.cfg"), std::string::npos);
+  }
+}
+
+TEST(Configuration, NineRecordsEndAtRecordTen) {
+  WorkFolder folder;
+  folder.write("quillmere.cfg", "-100.0\n40.0\n3\n2\n0.5\n0.25\n'LAT LONG'\nWGS84\n6\n");
+  const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
+  EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + config_prefix(9));
+  EXPECT_NE(r.err.find("end of file while reading configuration record 10 (scale factor)"), std::string::npos) << r.err;
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST(Configuration, LongTextsAreCutAndShortOnesPadded) {
+  WorkFolder folder;
+  folder.write("quillmere.cfg",
+               "-100.0\n40.0\n3\n2\n0.5\n0.25\nTRANSVERSE_MERCATOR_X\n\"it's\"\n6\n1.0\nNWX\nd\n");
+  const ProgramResult r = run(folder, {"glb_2017_tmp.grb"});
+  const std::string out = r.out;
+  EXPECT_NE(out.find("\n TRANSVERSE_MERCA\n it's            \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n NW\n d \n"), std::string::npos) << out;
+}
+
+TEST(FrameFileSetUp, HeaderIsWrittenAndConsoleShowsNameAndOpened) {
+  for (const std::string key : {"pcp", "tmp"}) {
+    WorkFolder folder;
+    folder.write("quillmere.cfg", test_configuration());
+    folder.write("glb_2017_" + key + ".r2c", std::string(5000, 'x'));  // an old file is replaced
+    const ProgramResult r = run(folder, {"glb_2017_" + key + ".grb"});
+    const std::string name = "glb_2017_" + key + ".r2c";
+    EXPECT_NE(mask_clock(r.out).find(config_prefix(12) + " ##########################\n" + name + "\n Opened " + name +
+                                     std::string(34, ' ') +
+                                     "\n    Info:   runtime    hh:mm:ss\n    Info:   rundate  yyyy-mm-dd\n"
+                                     " # files =           1\n           1\n " + name + std::string(63, ' ') + "\n " +
+                                     std::string(79, ' ') + "\n " + std::string(79, ' ') + "\n " +
+                                     std::string(19, ' ') + "\n glb_        2017\n"),
+              std::string::npos)
+        << r.out;
+    const std::string header = with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_" + key + ".r2c"));
+    EXPECT_EQ(mask_clock(folder.read(name)).substr(0, header.size()), header);
+  }
+}
+
+TEST(YearCheck, YearTextsThatReadAsNumbers) {
+  struct Case {
+    std::string argument, file, echo;
+  };
+  const Case cases[] = {{"glb_17  _pcp.grb", "glb_17  _pcp.r2c", " glb_          17"},
+                        {"glb_    _pcp.grb", "glb_    _pcp.r2c", " glb_           0"},
+                        {"xyz_-7 1_tmp.grb", "glb_-7 1_tmp.r2c", " glb_         -71"}};
+  for (const auto& c : cases) {
+    WorkFolder folder;
+    folder.write("quillmere.cfg", test_configuration());
+    const ProgramResult r = run(folder, {c.argument});
+    EXPECT_NE(r.out.find("\n" + c.echo + "\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(folder.exists(c.file)) << c.file;
+  }
+}
+
+// The year shown is the one the day-number check left: the failed read does not store.
+TEST(YearCheck, BadYearShowsTheRecordsAndPausesWithoutHangingOnClosedInput) {
+  const std::string tail = lines({" Aplication = PCP", " filename = glb_2O17_pcp.r2c              ",
+                                  " Check is this is correct",
+                                  " Error reading yyyymmdd  hh:          -1           1           1           1",
+                                  "@ 390  -  hit Enter to abort"});
+  struct Case {
+    std::optional<std::string> input;
+    std::string expected_tail;
+  };
+  const Case cases[] = {
+      {std::nullopt, tail},
+      {std::string("\n"), tail},
+      {std::string("echo from the console\n\n"), tail + "from the console\n@ 390  -  hit Enter to abort\n"},
+  };
+  for (const auto& c : cases) {
+    WorkFolder folder;
+    folder.write("quillmere.cfg", test_configuration());
+    RunOptions options;
+    options.input = c.input;
+    options.timeout_seconds = 20;
+    const ProgramResult r = run(folder, {"glb_2O17_pcp.grb"}, options);
+    ASSERT_GE(r.out.size(), c.expected_tail.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - c.expected_tail.size()), c.expected_tail);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("2O17"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
+    // Only digits, blanks and signs may go into a file name: no frame file for a letter.
+    EXPECT_FALSE(folder.exists("glb_2O17_pcp.r2c"));
+  }
+}
+
+TEST(YearCheck, YearTextThatCouldLeaveTheFolderNeverBecomesAFileName) {
+  WorkFolder folder;
+  std::filesystem::create_directory(folder.file("run"));
+  folder.write("run/quillmere.cfg", test_configuration());
+  const ProgramResult r = run_in(folder.file("run"), QUILLMERE_BINARY, {"glb_/../_pcp.grb"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.out.find("@ 390  -  hit Enter to abort"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "nothing beside run/";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("run")), {}), 1) << "only quillmere.cfg";
+}
+
+}  // namespace
+}  // namespace quillmere::testing

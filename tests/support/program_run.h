@@ -1,0 +1,52 @@
+#pragma once
+// Running a built program in a scratch working folder, as a user would from a prompt.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmere::testing {
+
+struct ProgramResult {
+  int exit_code = -1;    // -1 when killed by a signal
+  int signal = 0;        // the signal that ended it, else 0
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+struct RunOptions {
+  std::optional<std::string> input;               // standard input; nothing = closed (/dev/null)
+  std::map<std::string, std::string> environment;  // added to (or replacing in) the current environment
+  int timeout_seconds = 120;
+};
+
+// Runs `program` with `args` in `folder`; kills it after the timeout.
+ProgramResult run_in(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options = {});
+
+// A fresh folder under the test temp dir, removed with its content at the end of the test.
+class WorkFolder {
+ public:
+  WorkFolder();
+  ~WorkFolder();
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// The content of a file, whole.
+std::string read_file(const std::string& path);
+
+// Replaces "\n" with "\r\n": fixtures are kept with plain line ends in the source tree.
+std::string with_crlf(const std::string& text);
+
+}  // namespace quillmere::testing

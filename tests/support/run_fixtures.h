@@ -1,0 +1,55 @@
+#pragma once
+// What every end-to-end test of the run shares: the small test grid's configuration and
+// the console lines a run prints before the configuration is read.
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace quillmere::testing {
+
+// 3 columns by 2 rows at (-100, 40), 0.5 by 0.25, 6-hourly, scale 1, "NW", "dK"; each value
+// followed by a comment, a blank line in the middle, and a quoted projection with a blank.
+inline std::string test_configuration(const std::string& step = "6", const std::string& scale = "1.0",
+                                      const std::string& domain = "NW", const std::string& kelvin = "dK") {
+  return "-100.0      x origin\n40.0, y origin\n3\n2\n\n0.5\n0.25\n'LAT LONG' projection\nWGS84\n" + step +
+         "   time step in hours\n" + scale + "\n" + domain + "\n" + kelvin + "\n";
+}
+
+// The run clock shows in the Info lines and the header's creation date: masked for comparison.
+inline std::string mask_clock(const std::string& text) {
+  std::string out = std::regex_replace(text, std::regex("runtime    [0-9]{2}:[0-9]{2}:[0-9]{2}"), "runtime    hh:mm:ss");
+  out = std::regex_replace(out, std::regex("rundate  [0-9]{4}-[0-9]{2}-[0-9]{2}"), "rundate  yyyy-mm-dd");
+  return std::regex_replace(out, std::regex(":CreationDate       [0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9]{2}:[0-9]{2}"),
+                            ":CreationDate       yyyy-mm-dd  hh:mm");
+}
+
+inline std::string lines(const std::vector<std::string>& list) {
+  std::string out;
+  for (const auto& l : list) out += l + "\n";
+  return out;
+}
+
+// Console lines from the banner to the day-number check, for an argument whose first 40
+// characters are `fln40`.
+inline std::string start_lines(const std::string& fln40, const std::string& app, const std::string& date_key) {
+  return lines({" ***************************", " * Program quillmere(1)    *", " * Compile date 2024-07-31 *",
+                " ***************************", " fln = " + fln40, " app = " + app, " date_Key    = " + date_key,
+                "    Info:   runtime    hh:mm:ss", "    Info:   rundate  yyyy-mm-dd",
+                "     1721028           0           0           0", "     1721028          -1          11          30",
+                "     1721028          -1          11          30"});
+}
+
+// The echo of test_configuration() with its defaults.
+inline std::vector<std::string> configuration_echo() {
+  return {"  -100.0000    ", "   40.00000    ", "           3",  "           2",
+          "  0.5000000    ", "  0.2500000    ", " LAT LONG        ", " WGS84           ",
+          "           6",    "   1.000000    ", " NW",            " dK"};
+}
+
+inline std::string closing_lines() {
+  return lines({" ***************************", " * Program quillmere(1)    *", " * Compile date 2024-04-16 *",
+                " ***************************", "Normal ending"});
+}
+
+}  // namespace quillmere::testing

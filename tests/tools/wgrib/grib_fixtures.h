@@ -1,0 +1,49 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Small GRIB messages made with ecCodes for the tests, and the dump that
+// quillmere expects for a file, computed independently of wgrib's code.
+namespace wgrib_test {
+
+// Marks a bitmap-missing point in the values handed to the encoders.
+inline constexpr double fixture_missing = 9.999e20;
+
+// A regular lat/lon GRIB1 message (from ecCodes' GRIB1 sample).
+struct RegularGrib {
+    long ni = 4;
+    long nj = 3;
+    long bits = 16;
+    long decimal_scale = 0;
+    bool bitmap = false;           // code fixture_missing values as missing
+    long j_scans_positively = 0;   // 1: rows stored south to north
+    long date = 20170101;          // YYYYMMDD
+    long time = 100;               // HHMM
+    long parameter = 61;           // NCEP table 2: 61 tp, 11 t
+    std::vector<double> values;    // ni * nj, in stored order
+};
+
+// The encoded message bytes.
+std::string encode_regular_grib1(const RegularGrib& grib);
+
+// A reduced Gaussian GRIB1 message (N32, 6114 points, rows of unequal
+// length) holding 250 + 0.75 * (i % 97) at point i.
+std::string encode_reduced_grib1();
+
+// A small GRIB edition 2 message.
+std::string encode_grib2();
+
+// Points of the reduced fixture.
+inline constexpr long reduced_points = 6114;
+
+// What ecCodes decodes for each GRIB1 message of `path` (missing points set
+// to 9.999e20), as quillmere wants it dumped: "Ni Nj" or "points 1", then
+// each value rounded to float and printed with printf's "%g".
+std::string reference_dump(const std::filesystem::path& path);
+
+// The decoded values of every GRIB1 message of `path`, in stored order.
+std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path);
+
+}  // namespace wgrib_test

@@ -129,4 +129,34 @@ char* put_free_form_real(char* out, float value) {
   return right_align(out, width, body, static_cast<int>(p - body));
 }
 
+char* put_probe_value(char* out, float value) {
+  if (std::isnan(value)) return put_text(out, kProbeWidth, "NaN");
+  if (std::isinf(value)) return put_text(out, kProbeWidth, value < 0 ? "-Infinity" : "Infinity");
+  if (value == 0.0f) return fill(put_decimal(out, 8, 2, 0.0f), 4, ' ');
+
+  const float magnitude = std::fabs(value);
+  // Three significant digits, correctly rounded: "d.dde+xx".
+  char sci[32];
+  const char* sci_end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific, 2).ptr;
+  int exponent = 0;
+  std::from_chars(sci + 5 + (sci[5] == '+' ? 1 : 0), sci_end, exponent);
+  if (exponent >= -1 && exponent <= 2) {
+    // The decimals put the last shown digit where the third significant digit is.
+    return fill(put_decimal(out, 8, 2 - exponent, value), 4, ' ');
+  }
+  char body[16];
+  char* p = body;
+  if (value < 0) *p++ = '-';
+  *p++ = '0';
+  *p++ = '.';
+  *p++ = sci[0];
+  *p++ = sci[2];
+  *p++ = sci[3];
+  *p++ = 'E';
+  const int shown = exponent + 1;
+  *p++ = shown < 0 ? '-' : '+';
+  p = put_zero_filled(p, 2, shown < 0 ? -shown : shown);
+  return right_align(out, kProbeWidth, body, static_cast<int>(p - body));
+}
+
 }  // namespace quillmere::output

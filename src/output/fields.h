@@ -35,4 +35,10 @@ char* put_free_form_integer(char* out, std::int32_t value);
 inline constexpr int kFreeFormRealWidth = 15;
 char* put_free_form_real(char* out, float value);
 
+// Probe value, 12 columns with 3 significant digits: for magnitudes that round to
+// [0.1, 1000) a fixed-point form in the first 8 columns (3, 2, 1 or 0 decimals) and 4 blanks,
+// else "0.dddE+xx" right-aligned. Zero is written in the fixed-point form, "0.00".
+inline constexpr int kProbeWidth = 12;
+char* put_probe_value(char* out, float value);
+
 }  // namespace quillmere::output

@@ -5,6 +5,8 @@
 #include "output/free_form.h"
 #include "output/r2c_layout.h"
 #include "output/sink.h"
+#include "output/total_file.h"
+#include "fields/side_files.h"
 #include "run/configuration.h"
 #include "run/file_work.h"
 #include "run/output_setup.h"
@@ -79,14 +81,16 @@ int run_program(const Invocation& invocation) {
   write_free_form(console, {"# files =", ctx.file_count});
   ctx.frame_counter = 0;
 
+  fields::SideFiles side_files;
   for (ctx.file_index = 1; ctx.file_index <= ctx.file_count; ++ctx.file_index) {
     output::FreeFormRecord(console).integer(ctx.file_index).text(ctx.FLN.get(kOutputName)).end();
     check_year(ctx, console, invocation.console_input);
-    process_input_file(ctx, console, *frame_file);
+    process_input_file(ctx, console, *frame_file, side_files);
   }
 
   frame_file->close();
-  finish_run(ctx, console);
+  side_files.close_all();
+  output::write_total_file(ctx, console);
 
   write_banner(console, "* Compile date 2024-04-16 *");
   console.line("Normal ending");

@@ -1,16 +1,16 @@
 #pragma once
-// The per-file work of the file loop and the end of the run, joined here so that the run
-// sequence reads as one list of steps.
+// The per-file work of the file loop: the progress lines, the node list, the decoder run and
+// the dump reader, which drives the frame sequence.
 
+#include "fields/side_files.h"
 #include "output/sink.h"
 #include "run/run_context.h"
 
 namespace quillmere::run {
 
-// Decodes the input file and converts its frames into `frame_file`.
-void process_input_file(RunContext& ctx, output::Sink& console, output::Sink& frame_file);
-
-// After the frame file is closed: the yearly total file of a precipitation run.
-void finish_run(RunContext& ctx, output::Sink& console);
+// Decodes the input file named in entry 200 of FLN and converts its frames into
+// `frame_file`, with the side files.
+void process_input_file(RunContext& ctx, output::Sink& console, output::Sink& frame_file,
+                        fields::SideFiles& side_files);
 
 }  // namespace quillmere::run

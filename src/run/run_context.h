@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fields/grid.h"
+
 namespace quillmere::run {
 
 // Fixed-length text helpers: the program's texts are blank-padded to their length.
@@ -72,6 +74,10 @@ struct RunContext {
   Configuration config;
   std::vector<float> LAT;  // row centres of the node list
   std::vector<float> LON;  // column centres of the node list
+
+  std::int32_t run_year = 0;  // the file's year, kept before the frame clock steps the date
+  fields::Grid VAL;           // the values of the current frame
+  fields::Grid SUM;           // the precipitation total of the file
 };
 
 // File name entries used by the run.

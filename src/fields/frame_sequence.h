@@ -1,0 +1,42 @@
+#pragma once
+// The fixed steps that turn each grid read from the dump into a frame: scale, the step of
+// the run's variable, the frame line (to fort.888 and the frame file), the value rows and
+// ":EndFrame"; and, once the next frame header has been read, the frame's probe line.
+
+#include <cstdint>
+#include <string>
+
+#include "calendar/gregorian_calendar.h"
+#include "fields/frame_handler.h"
+#include "fields/grid.h"
+#include "fields/side_files.h"
+#include "output/sink.h"
+
+namespace quillmere::fields {
+
+struct FrameSettings {
+  std::string APP;          // "PCP" or "TMP"
+  float scale_factor = 1.0f;
+  std::string domain_code;  // "NW": rows written last row first
+  std::string kelvin_code;  // "dK": temperatures decoded in kelvin
+};
+
+class FrameSequence : public FrameHandler {
+ public:
+  FrameSequence(FrameSettings settings, output::Sink& frame_file, SideFiles& side_files)
+      : settings_(std::move(settings)), frame_file_(frame_file), side_files_(side_files) {}
+
+  // Makes VAL into frame values (SUM grows in precipitation runs) and writes the frame.
+  void frame_body(Grid& VAL, Grid& SUM, std::int32_t frame_counter, const calendar::FrameTime& time) override;
+
+  // The probe line of the frame just written: day number, hour, the four corners and the
+  // centre of VAL and the centre of SUM.
+  void probe(const Grid& VAL, const Grid& SUM, const calendar::FrameTime& time) override;
+
+ private:
+  FrameSettings settings_;
+  output::Sink& frame_file_;
+  SideFiles& side_files_;
+};
+
+}  // namespace quillmere::fields

@@ -1,0 +1,30 @@
+#pragma once
+// Running the GRIB1 decoder that dumps the input file as text into temp.txt.
+
+#include <string>
+#include <vector>
+
+#include "output/sink.h"
+
+namespace quillmere::ingest {
+
+inline constexpr const char* kDumpFile = "temp.txt";
+
+// The input name as passed to the decoder: the whole name, trailing blanks dropped; a name
+// starting with '-' gets "./" before it, so it cannot pass for an option.
+std::string decoder_input_name(std::string_view input_name_entry);
+
+// The decoder command as echoed on the console: 116 columns for names up to 32 characters
+// ("wgrib", the name in columns 7-38, the options right-aligned in 41-56, "temp.txt" from
+// column 59); a longer name widens its column so that the whole name shows.
+std::string decoder_command_text(const std::string& input_name);
+
+// The argument vector the decoder is started with (without a shell).
+std::vector<std::string> decoder_arguments(const std::string& input_name);
+
+// Removes an old temp.txt, then runs the decoder and waits for it: "./wgrib" when the
+// working folder holds an executable of that name, else "wgrib" from PATH. Throws Error
+// when it cannot be started, exits non-zero or dies by a signal.
+void run_decoder(const std::string& input_name, output::Sink& console);
+
+}  // namespace quillmere::ingest

@@ -21,7 +21,7 @@ RecordSource RecordSource::open(const std::string& path) {
 
 RecordSource RecordSource::from_text(std::string name, std::string_view text) {
   RecordSource source(-1, std::move(name), text.size());
-  std::memcpy(source.buffer_.data(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(source.buffer_.data(), text.data(), text.size());  // data() may be null
   source.end_ = text.size();
   source.at_eof_ = true;
   return source;
@@ -53,10 +53,11 @@ bool RecordSource::refill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) {
-    if (buffer_.size() >= kMaxRecord + 1) {
+    // Room for the longest record and its CR LF; a full buffer beyond that holds a longer one.
+    if (buffer_.size() >= kMaxRecord + 2) {
       throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
     }
-    buffer_.resize(kMaxRecord + 1);
+    buffer_.resize(kMaxRecord + 2);
   }
   for (;;) {
     const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
@@ -81,10 +82,10 @@ bool RecordSource::next_record(std::string_view& record) {
     if (nl != nullptr) {
       const std::size_t line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
       std::size_t len = line_end - begin_;
+      if (len > 0 && base[line_end - 1] == '\r') --len;
       if (len > kMaxRecord) {
         throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
       }
-      if (len > 0 && base[line_end - 1] == '\r') --len;
       record = std::string_view(base + begin_, len);
       begin_ = line_end + 1;
       ++record_number_;
@@ -96,6 +97,9 @@ bool RecordSource::next_record(std::string_view& record) {
       // The last line of the file has no line end.
       std::size_t len = pending;
       if (buffer_[begin_ + len - 1] == '\r') --len;
+      if (len > kMaxRecord) {
+        throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
+      }
       record = std::string_view(buffer_.data() + begin_, len);
       begin_ = end_;
       ++record_number_;

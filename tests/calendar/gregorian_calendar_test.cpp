@@ -89,14 +89,14 @@ TEST(Calendar, EveryDayFrom1900To2100RoundTripsWithConsecutiveNumbers) {
 }
 
 // Steps a clock through all its frames, recording every stamp.
-struct Run {
+struct Stamps {
   std::vector<FrameTime> frames;
   std::vector<bool> month_start;
 };
 
-Run run_clock(int year, int dt) {
+Stamps run_clock(int year, int dt) {
   FrameClock clock(year, dt);
-  Run run;
+  Stamps run;
   if (clock.frame_limit() <= 0) return run;
   do {
     bool flag = false;
@@ -118,7 +118,7 @@ TEST(FrameClock, SixHourStepsIn2017) {
   EXPECT_EQ(clock.frame_limit(), 1460);
   EXPECT_EQ(clock.start_day_number(), 2457755);
 
-  const Run run = run_clock(2017, 6);
+  const Stamps run = run_clock(2017, 6);
   ASSERT_EQ(run.frames.size(), 1460u);
   expect_time(run.frames[0], 2017, 1, 1, 1);
   EXPECT_EQ(run.frames[0].day_number, 2457755);
@@ -133,14 +133,14 @@ TEST(FrameClock, SixHourStepsIn2017) {
 }
 
 TEST(FrameClock, LeapYearNeverReachesThirtyFirstOfDecember) {
-  const Run run = run_clock(2016, 6);
+  const Stamps run = run_clock(2016, 6);
   ASSERT_EQ(run.frames.size(), 1460u);
   expect_time(run.frames.back(), 2016, 12, 30, 19);
 }
 
 TEST(FrameClock, HourlyStepsMarkEachMonthStart) {
   EXPECT_EQ(FrameClock(2017, 1).frame_limit(), 8760);
-  const Run run = run_clock(2017, 1);
+  const Stamps run = run_clock(2017, 1);
   ASSERT_EQ(run.frames.size(), 8760u);
 
   const FrameTime& feb = run.frames[743];  // frame 744
@@ -165,7 +165,7 @@ TEST(FrameClock, HourlyStepsMarkEachMonthStart) {
 
 TEST(FrameClock, DailyStepsAreAllAtOneOClock) {
   EXPECT_EQ(FrameClock(2017, 24).frame_limit(), 365);
-  const Run run = run_clock(2017, 24);
+  const Stamps run = run_clock(2017, 24);
   ASSERT_EQ(run.frames.size(), 365u);
   for (const FrameTime& t : run.frames) EXPECT_EQ(t.hour, 1);
   expect_time(run.frames.back(), 2017, 12, 31, 1);
@@ -204,7 +204,7 @@ TEST(FrameClock, HugeStepStampsOneFrameWithoutOverflow) {
 
 TEST(FrameClock, StepJustBelowAYearReachesTheNextNewYear) {
   // Hour counters 1 and 8760: the second frame is 00 h on 1 January of the next year.
-  const Run run = run_clock(2017, 8759);
+  const Stamps run = run_clock(2017, 8759);
   ASSERT_EQ(run.frames.size(), 2u);
   expect_time(run.frames[1], 2018, 1, 1, 0);
   EXPECT_TRUE(run.month_start[1]);

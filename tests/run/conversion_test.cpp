@@ -1,0 +1,163 @@
+// Whole conversions through the real wgrib on small GRIB1 files made with ecCodes: every
+// output file compared byte for byte with fixtures laid out by hand (only the clock masked).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "grib_fixtures.h"
+#include "support/program_run.h"
+#include "support/run_fixtures.h"
+
+namespace quillmere::testing {
+namespace {
+
+constexpr double M = wgrib_test::fixture_missing;
+
+// A GRIB1 file of 3 x 2 grids, one message per frame, values stored row by row.
+std::string grib_file(const std::vector<std::vector<double>>& frames, long parameter = 61) {
+  std::string bytes;
+  long hour = 1;
+  for (const auto& values : frames) {
+    wgrib_test::RegularGrib g;
+    g.ni = 3;
+    g.nj = 2;
+    // 24 bits keep every value below exact to the 6 digits the dump shows.
+    g.bits = 24;
+    g.bitmap = true;
+    g.parameter = parameter;
+    g.time = hour * 100 % 2400;
+    hour += 6;
+    g.values = values;
+    bytes += wgrib_test::encode_regular_grib1(g);
+  }
+  return bytes;
+}
+
+// A working folder with the configuration, the GRIB file and our wgrib as ./wgrib.
+void prepare(const WorkFolder& folder, const std::string& config, const std::string& grib_name, const std::string& grib) {
+  folder.write("quillmere.cfg", config);
+  folder.write(grib_name, grib);
+  std::filesystem::create_symlink(WGRIB_BINARY, folder.file("wgrib"));
+}
+
+// The console as quillmere writes it: the decoder's own inventory lines are not ours.
+std::string quillmere_lines(const std::string& out) {
+  return std::regex_replace(mask_clock(out), std::regex("[0-9]+:[0-9]+:d=[0-9]{8}:[a-z0-9]+\n"), "");
+}
+
+std::string fixture(const std::string& name) { return read_file(std::string(FIXTURES_DIR) + "/" + name); }
+
+// The frame file's creation date comes from the clock; the total file's is a fixed text.
+void expect_file(const WorkFolder& folder, const std::string& name, const std::string& fixture_name) {
+  ASSERT_TRUE(folder.exists(name)) << name;
+  const std::string content = folder.read(name);
+  EXPECT_EQ(name.starts_with("glb_20") ? mask_clock(content) : content, with_crlf(fixture(fixture_name))) << name;
+}
+
+std::string file_loop_lines(const std::string& r2c_name) {
+  return lines({" # files =           1", "           1", " " + r2c_name + std::string(63, ' '), " " + std::string(79, ' '),
+                " " + std::string(79, ' '), " " + std::string(19, ' '), " glb_        2017",
+                " " + std::string(54, '*'), "Processing file #    1/    1 2017 01 01 01Z"});
+}
+
+std::string command_echo(const std::string& grib_name) {
+  const std::string command = "wgrib " + grib_name + std::string(32 - grib_name.size(), ' ') + "   -d all -text -o  temp.txt" +
+                              std::string(50, ' ');
+  return " " + command.substr(0, 79) + "\n " + command.substr(79) + "\n";
+}
+
+TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
+  WorkFolder folder;
+  prepare(folder, test_configuration("6", "2.0", "NW", "dK"), "glb_2017_pcp.grb",
+          grib_file({{0.5, 1.25, M, -0.75, 0, 12.3}, {2, M, 0.0234375, 3.5, 400, 600}, {0.25, 0.75, M, -2.5, 499.5, 0.125}}));
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+
+  auto echo = configuration_echo();
+  echo[9] = "   2.000000    ";
+  EXPECT_EQ(quillmere_lines(r.out),
+            start_lines("glb_2017_pcp.grb                        ", "PCP", "2017    ") + lines(echo) +
+                lines({" ##########################", "glb_2017_pcp.r2c", " Opened glb_2017_pcp.r2c" + std::string(34, ' '),
+                       "    Info:   runtime    hh:mm:ss", "    Info:   rundate  yyyy-mm-dd"}) +
+                file_loop_lines("glb_2017_pcp.r2c") + command_echo("glb_2017_pcp.grb") +
+                " xcount,ycount           3           2\n" + closing_lines());
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  for (const std::string name : {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz", "fort.888", "fort.777"}) {
+    expect_file(folder, name, "pcp_run/" + name);
+  }
+}
+
+TEST(Conversion, TemperatureInKelvinBeyondBothLimitsWithoutRowFlip) {
+  WorkFolder folder;
+  prepare(folder, test_configuration("6", "1.0", "nw", "dK"), "glb_2017_tmp.grb",
+          grib_file({{273.15, 300, 400, 150, 250.5, 0}, {310.25, 233.15, 273.16, 373.15, 373.16, 173.15}}, 11));
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_tmp.grb"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const std::string name : {"glb_2017_tmp.r2c", "fort.888", "fort.777"}) expect_file(folder, name, "tmp_run/" + name);
+  expect_file(folder, "glb_nodes.xyz", "pcp_run/glb_nodes.xyz");
+  EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c"));
+  EXPECT_NE(r.out.find("\n xcount,ycount           3           2\n ****"), std::string::npos) << r.out;
+}
+
+// Kelvin values with any other kelvin code are only limited.
+TEST(Conversion, KelvinCodeOtherThanDKOnlyLimits) {
+  for (const std::string code : {"dk", "DK", " d"}) {
+    WorkFolder folder;
+    prepare(folder, test_configuration("6", "1.0", "nw", code), "glb_2017_tmp.grb",
+            grib_file({{273.15, 300, 400, 150, 250.5, 0}}, 11));
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_tmp.grb"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(folder.read("glb_2017_tmp.r2c").find("\r\n  100.00  100.00  100.00\r\n  100.00  100.00    0.00\r\n:EndFrame"),
+              std::string::npos)
+        << code;
+  }
+}
+
+TEST(Conversion, FramesBeyondTheFrameLimitAreIgnored) {
+  // A step of 3000 hours leaves room for 3 frames in the year: hours 1, 3001 and 6001.
+  WorkFolder folder;
+  std::vector<std::vector<double>> frames;
+  for (int k = 1; k <= 5; ++k) frames.push_back(std::vector<double>(6, k));
+  prepare(folder, test_configuration("3000", "1.0", "XX", "dK"), "glb_2017_pcp.grb", grib_file(frames));
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(folder.read("fort.888"), with_crlf(lines({":frame    1    1     \"2017/01/01  01:00\"",
+                                                      ":frame    2    2     \"2017/05/06  01:00\"",
+                                                      ":frame    3    3     \"2017/09/08  01:00\""})));
+  const std::string last_frame = with_crlf(lines(
+      {":frame    3    3     \"2017/09/08  01:00\"", "   3.000   3.000   3.000", "   3.000   3.000   3.000", ":EndFrame"}));
+  const std::string r2c = folder.read("glb_2017_pcp.r2c");
+  EXPECT_EQ(r2c.substr(r2c.size() - last_frame.size()), last_frame);
+  const std::string totals = with_crlf(lines({"      6.      6.      6.", "      6.      6.      6."}));
+  const std::string total_file = folder.read("2017_sum_pcp.r2c");
+  EXPECT_EQ(total_file.substr(total_file.size() - totals.size()), totals);
+  EXPECT_EQ(read_file(folder.file("fort.777")).size(), 3u * 94u);
+}
+
+TEST(Conversion, HourlyStepShowsTheMonthStartRecord) {
+  WorkFolder folder;
+  std::string grib;
+  for (int k = 0; k < 745; ++k) {
+    wgrib_test::RegularGrib g;
+    g.ni = 3;
+    g.nj = 2;
+    g.values = std::vector<double>(6, k % 10);
+    grib += wgrib_test::encode_regular_grib1(g);
+  }
+  prepare(folder, test_configuration("1"), "glb_2017_pcp.grb", grib);
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n xcount,ycount           3           2\n"
+                       "     2457755     2457786        2017           2           1           0\n"
+                       " ***************************\n"),
+            std::string::npos)
+      << r.out.substr(r.out.size() - 400);
+  const std::string frame_lines = folder.read("fort.888");
+  EXPECT_NE(frame_lines.find(":frame  743  743     \"2017/01/31  23:00\"\r\n:frame  744  744     \"2017/02/01  00:00\"\r\n"
+                             ":frame  745  745     \"2017/02/01  01:00\"\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillmere::testing

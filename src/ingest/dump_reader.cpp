@@ -23,18 +23,16 @@ ReadStatus read_header(run::FreeFormReader& reader, std::int32_t& xcount, std::i
 }
 
 void read_values(run::FreeFormReader& reader, fields::Grid& VAL, std::int32_t frame) {
-  std::int64_t k = 0;
-  for (float& value : VAL.cells()) {
-    ++k;
-    const ReadStatus status = reader.read(value);
-    if (status == ReadStatus::ok) continue;
-    const std::string where = "frame " + std::to_string(frame) + ", value " + std::to_string(k) + " of " +
-                              std::to_string(VAL.cells().size());
-    if (status == ReadStatus::end_of_file) {
-      throw Error(reader.source_name(), 0, "the dump ends inside " + where + " (truncated dump?)");
-    }
-    throw Error(reader.source_name(), reader.record_number(), "'" + reader.bad_value() + "' is not a number (" + where + ")");
+  const std::span<float> cells = VAL.cells();
+  std::size_t done = 0;
+  const ReadStatus status = reader.read_each(cells, done);
+  if (status == ReadStatus::ok) return;
+  const std::string where = "frame " + std::to_string(frame) + ", value " + std::to_string(done + 1) + " of " +
+                            std::to_string(cells.size());
+  if (status == ReadStatus::end_of_file) {
+    throw Error(reader.source_name(), 0, "the dump ends inside " + where + " (truncated dump?)");
   }
+  throw Error(reader.source_name(), reader.record_number(), "'" + reader.bad_value() + "' is not a number (" + where + ")");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "output/fields.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -86,6 +87,85 @@ char* put_decimal(char* out, int width, int decimals, float value) {
   return right_align(out, width, body, len);
 }
 
+namespace {
+
+// The eight decimal digits of n < 10^8 as ASCII, most significant first in memory (on a
+// little-endian machine: in the lowest byte), by splitting into 4, 2 and 1 digit lanes.
+inline std::uint64_t eight_digits(std::uint32_t n) {
+  const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  // Lanes of 32 bits below 10^4: x / 100 as (x * 10486) >> 20, exact for x < 43700.
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+  // Lanes of 16 bits below 100: x / 10 as (x * 103) >> 10, exact for x < 179.
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+  return digits | 0x3030303030303030ULL;
+}
+
+constexpr std::uint64_t low_bytes(int count) { return count >= 8 ? ~0ULL : (1ULL << (8 * count)) - 1; }
+
+template <int D>
+inline char* put_decimal8_fast(char* out, float value) {
+  static_assert(D >= 0 && D <= 3);
+  if constexpr (std::endian::native != std::endian::little) {
+    return put_decimal(out, 8, D, value);
+  } else {
+    constexpr double scale = D == 0 ? 1.0 : D == 1 ? 10.0 : D == 2 ? 100.0 : 1000.0;
+    // Exact: a float's 24-bit significand times 5^D stays within 31 bits.
+    const double scaled = std::fabs(static_cast<double>(value)) * scale;
+    // Seven digits at most (NaN fails the test too): the rest, asterisks included, the long way.
+    if (!(scaled < 9999999.5)) return put_decimal(out, 8, D, value);
+    // Exact too: scaled + 0.5 needs at most 32 significant bits, so the truncation rounds
+    // the exact value half up, which is half away from zero for the magnitude.
+    const auto magnitude = static_cast<std::uint32_t>(scaled + 0.5);
+    const std::uint64_t s = eight_digits(magnitude);  // s[0] is '0': magnitude < 10^7
+    // Whole digits s[1 .. 8-D) in columns 0 .. 7-D, the point, then the D decimals in place.
+    std::uint64_t field = ((s >> 8) & low_bytes(7 - D)) | (std::uint64_t{'.'} << (8 * (7 - D)));
+    if constexpr (D > 0) field |= s & ~low_bytes(8 - D);
+    // Leading zeros of the whole part become blanks, all but the one before the point.
+    const std::uint64_t nonzero = ((field ^ 0x3030303030303030ULL) & low_bytes(6 - D)) | (1ULL << (8 * (6 - D)));
+    const int blanks = std::countr_zero(nonzero) / 8;
+    const std::uint64_t blank_mask = low_bytes(blanks);
+    field = (field & ~blank_mask) | (0x2020202020202020ULL & blank_mask);
+    if (value < 0 && magnitude != 0) {
+      if (blanks == 0) return fill(out, 8, '*');
+      field ^= std::uint64_t{' ' ^ '-'} << (8 * (blanks - 1));
+    }
+    std::memcpy(out, &field, 8);
+    return out + 8;
+  }
+}
+
+template <int D>
+char* put_decimal8_loop(char* out, const float* values, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out = put_decimal8_fast<D>(out, values[i]);
+  return out;
+}
+
+}  // namespace
+
+char* put_decimal8(char* out, int decimals, float value) {
+  switch (decimals) {
+    case 0: return put_decimal8_fast<0>(out, value);
+    case 1: return put_decimal8_fast<1>(out, value);
+    case 2: return put_decimal8_fast<2>(out, value);
+    case 3: return put_decimal8_fast<3>(out, value);
+    default: return put_decimal(out, 8, decimals, value);
+  }
+}
+
+char* put_decimal8_row(char* out, int decimals, const float* values, std::size_t count) {
+  switch (decimals) {
+    case 0: return put_decimal8_loop<0>(out, values, count);
+    case 1: return put_decimal8_loop<1>(out, values, count);
+    case 2: return put_decimal8_loop<2>(out, values, count);
+    case 3: return put_decimal8_loop<3>(out, values, count);
+    default:
+      for (std::size_t i = 0; i < count; ++i) out = put_decimal(out, 8, decimals, values[i]);
+      return out;
+  }
+}
+
 char* put_skip(char* out, int count) { return fill(out, count, ' '); }
 
 char* put_free_form_integer(char* out, std::int32_t value) {
@@ -132,7 +212,7 @@ char* put_free_form_real(char* out, float value) {
 char* put_probe_value(char* out, float value) {
   if (std::isnan(value)) return put_text(out, kProbeWidth, "NaN");
   if (std::isinf(value)) return put_text(out, kProbeWidth, value < 0 ? "-Infinity" : "Infinity");
-  if (value == 0.0f) return fill(put_decimal(out, 8, 2, 0.0f), 4, ' ');
+  if (value == 0.0f) return fill(put_decimal8(out, 2, 0.0f), 4, ' ');
 
   const float magnitude = std::fabs(value);
   // Three significant digits, correctly rounded: "d.dde+xx".
@@ -142,7 +222,7 @@ char* put_probe_value(char* out, float value) {
   std::from_chars(sci + 5 + (sci[5] == '+' ? 1 : 0), sci_end, exponent);
   if (exponent >= -1 && exponent <= 2) {
     // The decimals put the last shown digit where the third significant digit is.
-    return fill(put_decimal(out, 8, 2 - exponent, value), 4, ' ');
+    return fill(put_decimal8(out, 2 - exponent, value), 4, ' ');
   }
   char body[16];
   char* p = body;

@@ -3,6 +3,7 @@
 // out + width, so a whole line or grid row can be laid out in one buffer without any
 // stream call. A value too wide for its field gives `width` asterisks.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +23,16 @@ char* put_zero_filled(char* out, int width, std::int64_t value);
 // right-aligned; the point is always written, a "0" before it when the magnitude is below 1
 // and there is room; no minus sign on a value that rounds to zero. 0 <= decimals <= 9.
 char* put_decimal(char* out, int width, int decimals, float value);
+
+// The same as put_decimal(out, 8, decimals, value) for 0 <= decimals <= 3, the fields of
+// the frame rows, the totals and the probe line, by small-integer arithmetic: the product
+// |value| * 10^decimals is exact in double, rounded half up by one addition, and its digits
+// are laid out eight at a time. Values that need more than 7 digits, and non-finite ones,
+// go to put_decimal.
+char* put_decimal8(char* out, int decimals, float value);
+
+// put_decimal8 for every value of `values`, one field after the other.
+char* put_decimal8_row(char* out, int decimals, const float* values, std::size_t count);
 
 // `count` blanks.
 char* put_skip(char* out, int count);

@@ -110,7 +110,8 @@ void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year,
 
 void write_value_row(Sink& sink, std::span<const float> row, int decimals) {
   char* out = sink.reserve(row.size() * kValueWidth);
-  for (const float value : row) out = put_decimal(out, kValueWidth, decimals, value);
+  static_assert(kValueWidth == 8);
+  out = put_decimal8_row(out, decimals, row.data(), row.size());
   sink.commit(out);
   sink.end_line();
 }
@@ -121,7 +122,7 @@ void write_total_row(Sink& sink, std::span<const float> values, float scale) {
   while (!values.empty()) {
     const std::size_t count = values.size() < kTotalFieldsPerLine ? values.size() : kTotalFieldsPerLine;
     char* out = sink.reserve(count * kValueWidth);
-    for (std::size_t i = 0; i < count; ++i) out = put_decimal(out, kValueWidth, 0, values[i] * scale);
+    for (std::size_t i = 0; i < count; ++i) out = put_decimal8(out, 0, values[i] * scale);
     sink.commit(out);
     sink.end_line();
     values = values.subspan(count);

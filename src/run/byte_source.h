@@ -30,6 +30,16 @@ class RecordSource {
   // valid until the next call. Throws Error on a read failure or an over-long record.
   bool next_record(std::string_view& record);
 
+  // The bytes read ahead and not yet returned as records; the last of them may be the
+  // start of a record whose end is not read yet. Valid until the next call of another member.
+  std::string_view buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  // Takes the first `bytes` of buffered(), which hold `records` whole records with their
+  // line ends, as read: for callers that scan the records in place.
+  void skip_buffered(std::size_t bytes, std::int64_t records) {
+    begin_ += bytes;
+    record_number_ += records;
+  }
+
   // Number of the last record returned, counted from 1 (0 before the first).
   std::int64_t record_number() const { return record_number_; }
   const std::string& name() const { return name_; }

@@ -1,5 +1,6 @@
 #include "run/free_form_reader.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -10,7 +11,72 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_undelimited(char c) { return is_blank(c) || c == ',' || c == '/'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Powers of ten that are exact: in float up to 10^10 (5^10 < 2^24), in double up to 10^22.
+constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The largest mantissa m with m * 5^e below 2^53, so that m * 10^e is exact in double.
+constexpr std::uint64_t exact_in_double_limit(int e) {
+  std::uint64_t five = 1;
+  for (int i = 0; i < e; ++i) five *= 5;
+  return ((std::uint64_t{1} << 53) - 1) / five;
+}
+constexpr auto kDoubleMantissaLimits = [] {
+  std::array<std::uint64_t, 23> limits{};
+  for (int e = 0; e <= 22; ++e) limits[static_cast<std::size_t>(e)] = exact_in_double_limit(e);
+  return limits;
+}();
+
+inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) - '0'); }
+
 }  // namespace
+
+const char* scan_plain_real(const char* p, float& value) {
+  const bool negative = *p == '-';
+  p += negative ? 1 : 0;
+  const char* const first = p;
+  std::uint64_t mantissa = 0;  // wraps past 19 digits, which are refused below
+  for (unsigned d; (d = digit_value(*p)) < 10; ++p) mantissa = mantissa * 10 + d;
+  std::ptrdiff_t digits = p - first;
+  std::ptrdiff_t decimals = 0;
+  if (*p == '.') {
+    const char* const point = ++p;
+    for (unsigned d; (d = digit_value(*p)) < 10; ++p) mantissa = mantissa * 10 + d;
+    decimals = p - point;
+    digits += decimals;
+  }
+  if (digits == 0 || digits > 19) return nullptr;
+  int exponent = 0;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    const bool negative_exponent = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* const exponent_first = p;
+    for (unsigned d; (d = digit_value(*p)) < 10 && p - exponent_first < 4; ++p) exponent = exponent * 10 + static_cast<int>(d);
+    if (p == exponent_first || digit_value(*p) < 10) return nullptr;
+    if (negative_exponent) exponent = -exponent;
+  }
+  if (*p == '\r') ++p;
+  if (*p != '\n') return nullptr;
+
+  const std::ptrdiff_t e = exponent - decimals;
+  float magnitude;
+  if (mantissa == 0) {
+    magnitude = 0.0f;
+  } else if (mantissa < (std::uint64_t{1} << 24) && e >= -10 && e <= 10) {
+    // Clinger's fast path in float: both operands exact, one correctly rounded operation.
+    const float m = static_cast<float>(mantissa);
+    magnitude = e >= 0 ? m * kFloatPowers[e] : m / kFloatPowers[-e];
+  } else if (e > 0 && e <= 22 && mantissa <= kDoubleMantissaLimits[static_cast<std::size_t>(e)]) {
+    // The product is exact in double (and far below the float range's end), so the
+    // conversion to float is the only rounding.
+    magnitude = static_cast<float>(static_cast<double>(mantissa) * kDoublePowers[e]);
+  } else {
+    return nullptr;
+  }
+  value = negative ? -magnitude : magnitude;
+  return p + 1;
+}
 
 bool parse_integer(std::string_view token, std::int32_t& value) {
   if (!token.empty() && token.front() == '+') {
@@ -214,6 +280,39 @@ ReadStatus FreeFormReader::read(std::span<const ReadItem> items) {
 ReadStatus FreeFormReader::read(std::int32_t& value) {
   const ReadItem item = ReadItem::of(value);
   return read(std::span<const ReadItem>(&item, 1));
+}
+
+ReadStatus FreeFormReader::read_each(std::span<float> values, std::size_t& done) {
+  std::size_t i = 0;
+  while (i < values.size()) {
+    const std::string_view buffered = source_.buffered();
+    // Scan only whole records: up to the last line end read so far.
+    std::size_t whole = buffered.size();
+    while (whole > 0 && buffered[whole - 1] != '\n') --whole;
+    if (whole > 0) {
+      const char* const begin = buffered.data();
+      const char* const limit = begin + whole;
+      const char* p = begin;
+      const std::size_t first = i;
+      while (i < values.size() && p != limit) {
+        const char* const next = scan_plain_real(p, values[i]);
+        if (next == nullptr) break;
+        p = next;
+        ++i;
+      }
+      source_.skip_buffered(static_cast<std::size_t>(p - begin), static_cast<std::int64_t>(i - first));
+      if (i == values.size()) break;
+    }
+    // A record that is not a plain number, or the end of what was read ahead: the long way.
+    const ReadStatus status = read(values[i]);
+    if (status != ReadStatus::ok) {
+      done = i;
+      return status;
+    }
+    ++i;
+  }
+  done = i;
+  return ReadStatus::ok;
 }
 
 ReadStatus FreeFormReader::read(float& value) {

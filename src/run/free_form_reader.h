@@ -49,6 +49,11 @@ class FreeFormReader {
   ReadStatus read(std::int32_t& value);
   ReadStatus read(float& value);  // fast path for "one plain number" records
 
+  // read(values[i]) for every i in turn, stopping at the first that does not return ok; `done`
+  // is how many were read. Plain numbers are converted in place in the source's buffer,
+  // every other record goes through read(float&).
+  ReadStatus read_each(std::span<float> values, std::size_t& done);
+
   // The record where the last read ended (or failed); for error reports.
   std::int64_t record_number() const { return source_.record_number(); }
   // The value text that failed to convert, for error reports.
@@ -81,5 +86,12 @@ class FreeFormReader {
 // lower case letters too) token; false when the text is not such a number or out of range.
 bool parse_integer(std::string_view token, std::int32_t& value);
 bool parse_real(std::string_view token, float& value);
+
+// The fast path of read_each: one record at `p` of the form "[-]digits[.digits][(e|E)[+-]digits]"
+// (at least one mantissa digit, at most 19 digits, at most 4 exponent digits) followed by
+// LF or CR LF. Converts it exactly (correctly rounded, as std::from_chars) when one
+// floating-point operation can, and returns the byte after the LF; else returns nullptr
+// and leaves `value`. The record's line end must lie within the caller's buffer.
+const char* scan_plain_real(const char* p, float& value);
 
 }  // namespace quillmere::run

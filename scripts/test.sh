@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a normal (Release) build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then each fuzz target for a short
+# bounded time (FUZZ_SECONDS, default 20; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,3 +11,7 @@ for kind in release sanitize; do
   echo "== $kind tests"
   ctest --test-dir "build/$kind" --output-on-failure -j"$(nproc)" --timeout 600
 done
+if [ "${FUZZ_SECONDS:-20}" -gt 0 ]; then
+  echo "== fuzz targets"
+  scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+fi

@@ -39,7 +39,6 @@ void read_value(FreeFormReader& reader, int record, const ReadItem& item) {
 }  // namespace
 
 void read_configuration(RunContext& ctx, output::Sink& console, const std::string& path) {
-  Configuration& cfg = ctx.config;
   // Opening for reading only: a missing file is reported, never created empty.
   auto source = [&] {
     try {
@@ -49,6 +48,12 @@ void read_configuration(RunContext& ctx, output::Sink& console, const std::strin
       throw;
     }
   }();
+  read_configuration(ctx, console, source);
+}
+
+void read_configuration(RunContext& ctx, output::Sink& console, RecordSource& source) {
+  Configuration& cfg = ctx.config;
+  const std::string& path = source.name();
   FreeFormReader reader(source);
 
   read_value(reader, 1, ReadItem::of(cfg.xOrigin));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/sink.h"
+#include "run/byte_source.h"
 #include "run/run_context.h"
 
 namespace quillmere::run {
@@ -17,5 +18,8 @@ inline constexpr const char* kConfigurationFile = "quillmere.cfg";
 // cannot be opened, ends early or holds a malformed value, or when the time step is
 // missing or not positive.
 void read_configuration(RunContext& ctx, output::Sink& console, const std::string& path = kConfigurationFile);
+
+// The same, from records already open (for example in memory).
+void read_configuration(RunContext& ctx, output::Sink& console, RecordSource& source);
 
 }  // namespace quillmere::run

@@ -11,12 +11,6 @@
 namespace quillmere::testing {
 namespace {
 
-// Records its arguments, then copies dump.txt to the file named by its -o option.
-const char* const kRecordingDecoder =
-    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > wgrib-args.txt\n"
-    "[ -f dump.txt ] && cp dump.txt \"$6\"\nexit 0\n";
-
-const std::string kGoodFrame = "3 2\n1\n2\n3\n4\n5\n6\n";
 
 void prepare(const WorkFolder& folder, const std::string& decoder, const std::string& dump) {
   folder.write("quillmere.cfg", test_configuration());
@@ -52,7 +46,7 @@ TEST(DecoderCommand, EchoKeeps116ColumnsAndTheWholeNameIsPassed) {
   };
   for (const auto& c : cases) {
     WorkFolder folder;
-    prepare(folder, kRecordingDecoder, kGoodFrame);
+    prepare(folder, kStandInDecoder, kDumpFrame);
     const ProgramResult r = run(folder, c.argument);
     EXPECT_EQ(r.exit_code, 0) << c.argument << r.err;
     EXPECT_EQ(folder.read("wgrib-args.txt"), lines({c.passed, "-d", "all", "-text", "-o", "temp.txt"}));
@@ -84,7 +78,7 @@ TEST(DecoderRun, FailuresOfTheDecoderStopTheRun) {
   for (const auto& c : cases) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
-    folder.write("temp.txt", kGoodFrame);
+    folder.write("temp.txt", kDumpFrame);
     if (!c.decoder.empty()) {
       folder.write("wgrib", c.decoder);
       std::filesystem::permissions(folder.file("wgrib"), std::filesystem::perms::owner_all);
@@ -112,17 +106,17 @@ TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames)
       {"text for a header", "grid\n1\n", "temp.txt, record 1: the first frame header is not two integers: found 'grid'", false},
       {"first frame of another size", "4 2\n", "temp.txt, record 1: frame 1 is 4 x 2 (columns x rows) but quillmere.cfg declares 3 x 2", false},
       {"enormous counts", "2000000000 2000000000\n", "frame 1 is 2000000000 x 2000000000", false},
-      {"bad value", kGoodFrame + "3 2\n1\n2\nabc\n", "temp.txt, record 11: 'abc' is not a number (frame 2, value 3 of 6)", true},
-      {"not a number", kGoodFrame + "3 2\n1\nnan\n", "'nan' is not a number (frame 2, value 2 of 6)", true},
-      {"infinite value", kGoodFrame + "3 2\ninf\n", "'inf' is not a number (frame 2, value 1 of 6)", true},
-      {"too large for a float", kGoodFrame + "3 2\n1e39\n", "'1e39' is not a number (frame 2, value 1 of 6)", true},
-      {"truncated", kGoodFrame + "3 2\n1\n2\n", "temp.txt: the dump ends inside frame 2, value 3 of 6", true},
-      {"frame of another size", kGoodFrame + "3 3\n", "temp.txt, record 8: frame 2 is 3 x 3 (columns x rows) but frame 1 is 3 x 2", true},
-      {"text for a later header", kGoodFrame + "next\n", "temp.txt, record 8: the header of frame 2 is not two integers", true},
+      {"bad value", kDumpFrame + "3 2\n1\n2\nabc\n", "temp.txt, record 11: 'abc' is not a number (frame 2, value 3 of 6)", true},
+      {"not a number", kDumpFrame + "3 2\n1\nnan\n", "'nan' is not a number (frame 2, value 2 of 6)", true},
+      {"infinite value", kDumpFrame + "3 2\ninf\n", "'inf' is not a number (frame 2, value 1 of 6)", true},
+      {"too large for a float", kDumpFrame + "3 2\n1e39\n", "'1e39' is not a number (frame 2, value 1 of 6)", true},
+      {"truncated", kDumpFrame + "3 2\n1\n2\n", "temp.txt: the dump ends inside frame 2, value 3 of 6", true},
+      {"frame of another size", kDumpFrame + "3 3\n", "temp.txt, record 8: frame 2 is 3 x 3 (columns x rows) but frame 1 is 3 x 2", true},
+      {"text for a later header", kDumpFrame + "next\n", "temp.txt, record 8: the header of frame 2 is not two integers", true},
   };
   for (const auto& c : cases) {
     WorkFolder folder;
-    prepare(folder, kRecordingDecoder, c.dump);
+    prepare(folder, kStandInDecoder, c.dump);
     const ProgramResult r = run(folder);
     SCOPED_TRACE(c.name);
     EXPECT_EQ(r.exit_code, 1);
@@ -135,7 +129,7 @@ TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames)
 
 TEST(DumpReader, EmptyDumpShowsFoundBadFrame) {
   WorkFolder folder;
-  prepare(folder, kRecordingDecoder, "");
+  prepare(folder, kStandInDecoder, "");
   const ProgramResult r = run(folder);
   EXPECT_NE(r.out.find("\n xcount,ycount           0           0\n Found bad frame in temp.txt            \n"),
             std::string::npos)
@@ -144,7 +138,7 @@ TEST(DumpReader, EmptyDumpShowsFoundBadFrame) {
 
 TEST(NodeList, NegativeSpacingRunsDownwardAndAnOldLongerListIsReplaced) {
   WorkFolder folder;
-  prepare(folder, kRecordingDecoder, "2 1\n1\n2\n");
+  prepare(folder, kStandInDecoder, "2 1\n1\n2\n");
   folder.write("quillmere.cfg", "10\n60\n2\n1\n-0.5\n-0.25\nLATLONG\nWGS84\n6\n1\nNW\ndK\n");
   folder.write("glb_nodes.xyz", std::string(10000, 'x'));
   const ProgramResult r = run(folder);

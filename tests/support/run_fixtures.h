@@ -47,6 +47,15 @@ inline std::vector<std::string> configuration_echo() {
           "           6",    "   1.000000    ", " NW",            " dK"};
 }
 
+// A stand-in decoder for ./wgrib: records its arguments in wgrib-args.txt, then copies
+// dump.txt (when there is one) to the file named after its -o option.
+inline const char* const kStandInDecoder =
+    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > wgrib-args.txt\n"
+    "[ -f dump.txt ] && cp dump.txt \"$6\"\nexit 0\n";
+
+// One 3 x 2 frame of the values 1 to 6, as a dump holds it.
+inline const std::string kDumpFrame = "3 2\n1\n2\n3\n4\n5\n6\n";
+
 inline std::string closing_lines() {
   return lines({" ***************************", " * Program quillmere(1)    *", " * Compile date 2024-04-16 *",
                 " ***************************", "Normal ending"});

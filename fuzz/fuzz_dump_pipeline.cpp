@@ -1,0 +1,60 @@
+// The dump reader driving the whole frame pipeline on an in-memory dump. The first two
+// bytes choose the configured grid (1 to 8 columns and rows), the third the variable, the
+// time step and the domain code, so that fuzzed dumps can match the grid and go deep.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "fields/frame_sequence.h"
+#include "ingest/dump_reader.h"
+#include "output/error.h"
+#include "output/sink.h"
+#include "output/total_file.h"
+#include "run/byte_source.h"
+#include "run/run_context.h"
+
+namespace {
+int null_fd() {
+  static const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  return fd;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("FORT888", "/dev/null", 1);
+  setenv("FORT777", "/dev/null", 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  using namespace quillmere;
+  run::RunContext ctx;
+  ctx.config.xcount = 1 + data[0] % 8;
+  ctx.config.ycount = 1 + data[1] % 8;
+  ctx.APP = (data[2] & 1) ? "PCP" : "TMP";
+  ctx.config.time_step = (data[2] & 2) ? 1 : 2920;
+  ctx.config.domain_code = (data[2] & 4) ? "NW" : "SE";
+  ctx.config.kelvin_code = (data[2] & 8) ? "dK" : "  ";
+  ctx.config.scale_factor = (data[2] & 16) ? 1000.0f : 1.0f;
+  ctx.run_year = 2017;
+  const std::string_view dump(reinterpret_cast<const char*>(data + 3), size - 3);
+
+  output::Sink console(null_fd(), "console", output::Sink::LineEnd::lf, false, 4096);
+  output::Sink frame_file(null_fd(), "glb_2017_pcp.r2c", output::Sink::LineEnd::crlf, false, 1 << 16);
+  fields::SideFiles side_files;
+  try {
+    run::RecordSource source = run::RecordSource::from_text("temp.txt", dump);
+    fields::FrameSequence sequence({ctx.APP, ctx.config.scale_factor, ctx.config.domain_code, ctx.config.kelvin_code},
+                                   frame_file, side_files);
+    ingest::read_dump(ctx, console, source, sequence);
+    frame_file.flush();
+    side_files.close_all();
+  } catch (const Error&) {
+    // A bad dump is reported with an error: a clean outcome.
+  }
+  return 0;
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) in build/fuzz and runs each for a
+# bounded time: scripts/fuzz.sh [SECONDS per target, default 20]. New inputs found go to a
+# scratch corpus; the seeds in fuzz/corpus stay as they are. A crash stops with its input
+# saved in build/fuzz/ and a non-zero exit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILLMERE_FUZZ=ON -DQUILLMERE_TESTS=OFF >/dev/null
+cmake --build build/fuzz -j"$(nproc)" --target fuzz_free_form_reader fuzz_year_field fuzz_dump_pipeline
+for target in free_form_reader year_field dump_pipeline; do
+  work=build/fuzz/corpus/$target
+  mkdir -p "$work"
+  echo "== fuzz_$target for ${seconds}s"
+  (cd build/fuzz && "./fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 "corpus/$target" "../../fuzz/corpus/$target" 2>&1 |
+    grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==|SUMMARY)' || true
+   test "${PIPESTATUS[0]}" -eq 0)
+done

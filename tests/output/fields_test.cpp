@@ -58,7 +58,7 @@ TEST(TextField, RightAlignsOrCuts) {
       {6, "ab  ", "  ab  "},  // trailing blanks are part of the text
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " '" << c.value << "'");
+    SCOPED_TRACE(::testing::Message() << c.width << " '" << c.value << "'");
     EXPECT_EQ(text(c.width, c.value), c.expected);
   }
 }
@@ -80,7 +80,7 @@ TEST(IntegerField, RightAlignsOrGivesAsterisks) {
       {5, 0, "    0"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " " << c.value);
+    SCOPED_TRACE(::testing::Message() << c.width << " " << c.value);
     EXPECT_EQ(integer(c.width, c.value), c.expected);
   }
 }
@@ -98,7 +98,7 @@ TEST(ZeroFilledField, FillsWithZerosOrGivesAsterisks) {
       {2, -1, "**"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " " << c.value);
+    SCOPED_TRACE(::testing::Message() << c.width << " " << c.value);
     EXPECT_EQ(zero_filled(c.width, c.value), c.expected);
   }
 }
@@ -158,7 +158,7 @@ TEST(DecimalField, RoundsTheExactValueAndLaysItOut) {
       {8, 2, -kInf, "********"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "width " << c.width << ", " << c.decimals << " decimals, value "
+    SCOPED_TRACE(::testing::Message() << "width " << c.width << ", " << c.decimals << " decimals, value "
                                     << c.value);
     EXPECT_EQ(decimal(c.width, c.decimals, c.value), c.expected);
   }
@@ -216,7 +216,7 @@ TEST(FreeFormReal, FormBoundariesAndExtremes) {
       {-0.0f, "  0.0000000E+00"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value);
+    SCOPED_TRACE(::testing::Message() << c.value);
     EXPECT_EQ(real(c.value), c.expected);
   }
 }

@@ -1,3 +1,4 @@
+#include "support/program_run.h"
 #include "output/free_form.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +20,8 @@ namespace {
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 // Captures free-form writes as the exact bytes of a file, line ends included.
-class FreeFormRecords : public testing::Test {
+class FreeFormRecords : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "free_form_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/records.txt";
-  }
-  void TearDown() override {
-    ::unlink(path_.c_str());
-    ::rmdir(dir_.c_str());
-  }
 
   std::string written(const std::function<void(Sink&)>& write) {
     {
@@ -45,8 +36,8 @@ class FreeFormRecords : public testing::Test {
     return written([&](Sink& sink) { write_free_form(sink, items); });
   }
 
-  std::string dir_;
-  std::string path_;
+  quillmere::testing::WorkFolder folder_;
+  std::string path_ = folder_.file("records.txt");
 };
 
 TEST_F(FreeFormRecords, WorkedExamples) {

@@ -1,3 +1,4 @@
+#include "support/program_run.h"
 #include "output/sink.h"
 
 #include <fcntl.h>
@@ -16,25 +17,15 @@
 namespace quillmere::output {
 namespace {
 
-class SinkFile : public testing::Test {
+class SinkFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "sink_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/out.r2c";
-  }
-  void TearDown() override {
-    ::unlink(path_.c_str());
-    ::rmdir(dir_.c_str());
-  }
   std::string contents() const {
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string dir_;
-  std::string path_;
+  quillmere::testing::WorkFolder folder_;
+  std::string path_ = folder_.file("out.r2c");
 };
 
 TEST_F(SinkFile, LinesEndWithCarriageReturnAndLineFeed) {
@@ -138,7 +129,7 @@ TEST(Sink, WriteLargerThanTheBufferFailsAtOnceOnAFullDisk) {
 }
 
 TEST_F(SinkFile, CreatingInAMissingFolderNamesThePath) {
-  const std::string path = dir_ + "/no such folder/glb_2017_pcp.r2c";
+  const std::string path = folder_.file("no such folder/glb_2017_pcp.r2c");
   try {
     Sink::create_file(path);
     FAIL() << "create_file succeeded";

@@ -1,3 +1,4 @@
+#include "support/program_run.h"
 #include "run/free_form_reader.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(FreeFormReader, IntegerRecords) {
       {"abc", bad, -1, -1, -1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+    SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
     Input in(c.text);
     std::int32_t a = -1, b = -1, d = -1;
     const ReadItem items[] = {ReadItem::of(a), ReadItem::of(b), ReadItem::of(d)};
@@ -134,7 +135,7 @@ TEST(FreeFormReader, TextRecords) {
       {"'unterminated", ReadStatus::end_of_file, "old", "zz"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+    SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
     Input in(c.text);
     std::string projection = "old", code = "zz";
     const ReadItem items[] = {ReadItem::of(projection, 16), ReadItem::of(code, 2)};
@@ -190,7 +191,7 @@ TEST(FreeFormReader, RealRecords) {
       {"'5'", ReadStatus::syntax, -7.0f},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+    SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
     Input in(c.text);
     float value = -7.0f;
     const ReadItem item = ReadItem::of(value);
@@ -327,7 +328,7 @@ TEST(FreeFormReader, FastPathForOneRealAgreesWithTheCompletePath) {
   Input fast(text);
   Input full(text);
   for (int step = 0;; ++step) {
-    SCOPED_TRACE(testing::Message() << "read " << step << ", record " << full.reader.record_number() + 1);
+    SCOPED_TRACE(::testing::Message() << "read " << step << ", record " << full.reader.record_number() + 1);
     float by_fast = -7.0f;
     float by_full = -7.0f;
     const ReadStatus fast_status = fast.reader.read(by_fast);
@@ -353,7 +354,7 @@ TEST(FreeFormReader, FastPathValues) {
       {"\n+5", 5.0f},        {"1.5d3", 1500.0f},        {"3*2.5", 2.5f},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
+    SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
     Input in(c.text);
     float v = -7.0f;
     EXPECT_EQ(in.reader.read(v), ReadStatus::ok);
@@ -382,24 +383,14 @@ TEST(FreeFormNumbers, ParseFunctionsTakeWholeTokensOnly) {
 }
 
 // Records from a real file, read in blocks of 1 MiB.
-class RecordFile : public testing::Test {
+class RecordFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "records_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/temp.txt";
-  }
-  void TearDown() override {
-    ::unlink(path_.c_str());
-    ::rmdir(dir_.c_str());
-  }
   void write(const std::string& content) {
     std::ofstream out(path_, std::ios::binary);
     out << content;
   }
-  std::string dir_;
-  std::string path_;
+  quillmere::testing::WorkFolder folder_;
+  std::string path_ = folder_.file("temp.txt");
 };
 
 TEST_F(RecordFile, RecordsStraddlingBlockBoundariesComeBackWhole) {

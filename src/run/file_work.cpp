@@ -1,5 +1,6 @@
 #include "run/file_work.h"
 
+#include "calendar/gregorian_calendar.h"
 #include "fields/frame_sequence.h"
 #include "ingest/decoder_run.h"
 #include "ingest/dump_reader.h"
@@ -7,6 +8,9 @@
 #include "output/fixed_line.h"
 #include "output/free_form.h"
 #include "run/byte_source.h"
+#include "run/progress.h"
+
+#include <unistd.h>
 
 namespace quillmere::run {
 
@@ -30,7 +34,11 @@ void process_input_file(RunContext& ctx, output::Sink& console, output::Sink& fr
   const Configuration& cfg = ctx.config;
   fields::FrameSequence sequence({ctx.APP, cfg.scale_factor, cfg.domain_code, cfg.kelvin_code}, frame_file,
                                  side_files);
-  ingest::read_dump(ctx, console, dump, sequence);
+  ProgressLine progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1,
+                        calendar::FrameClock(ctx.run_year, cfg.time_step).frame_limit(),
+                        std::int64_t{cfg.xcount} * cfg.ycount);
+  ProgressHandler counted(sequence, progress);
+  ingest::read_dump(ctx, console, dump, counted);
 }
 
 }  // namespace quillmere::run

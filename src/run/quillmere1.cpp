@@ -1,5 +1,7 @@
 // quillmere: converts a year of GRIB edition 1 grids into an r2c frame file for KELVARIN.
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "output/error.h"
 #include "output/sink.h"
@@ -18,6 +20,12 @@ int main(int argc, char** argv) {
     } catch (const quillmere::Error&) {
     }
     std::fprintf(stderr, "quillmere: %s\n", e.report().c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "quillmere: not enough memory for the grids of this run\n");
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quillmere: %s\n", e.what());
     return 1;
   }
 }

@@ -67,7 +67,7 @@ const char* scan_plain_real(const char* p, float& value) {
     // Clinger's fast path in float: both operands exact, one correctly rounded operation.
     const float m = static_cast<float>(mantissa);
     magnitude = e >= 0 ? m * kFloatPowers[e] : m / kFloatPowers[-e];
-  } else if (e > 0 && e <= 22 && mantissa <= kDoubleMantissaLimits[static_cast<std::size_t>(e)]) {
+  } else if (e >= 0 && e <= 22 && mantissa <= kDoubleMantissaLimits[static_cast<std::size_t>(e)]) {
     // The product is exact in double (and far below the float range's end), so the
     // conversion to float is the only rounding.
     magnitude = static_cast<float>(static_cast<double>(mantissa) * kDoublePowers[e]);

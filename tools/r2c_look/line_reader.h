@@ -1,0 +1,38 @@
+#pragma once
+// Reads a text file line by line, streaming, with the line number at hand for error
+// messages. Accepts CR LF (as quillmere writes) and plain LF line ends.
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace r2c_look {
+
+class LineReader {
+ public:
+  // Opens `path`; throws LookError naming it when it cannot be read.
+  explicit LineReader(const std::string& path);
+
+  // Reads the next line without its line end into line(). Returns false at the end of
+  // the file. A line longer than `max_length` characters throws LookError (a binary or
+  // foreign file must not make us hold gigabytes); so does a read failure.
+  bool next(std::size_t max_length);
+
+  std::string_view line() const { return line_; }
+  // 1-based number of the line last read (0 before the first).
+  std::int64_t number() const { return number_; }
+  const std::string& path() const { return path_; }
+
+  // A LookError at the current line.
+  [[noreturn]] void fail(const std::string& what) const;
+
+ private:
+  std::string path_;
+  std::ifstream in_;
+  std::string buffer_;
+  std::string_view line_;
+  std::int64_t number_ = 0;
+};
+
+}  // namespace r2c_look

@@ -1,0 +1,39 @@
+#pragma once
+// The command line of r2c-look.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace r2c_look {
+
+struct LookOptions {
+  std::string input;                   // the r2c file
+  std::optional<std::int32_t> frame;   // --frame N (frame files only; default 1)
+  std::optional<int> cell;             // --cell PX: pixels per cell side (1..64)
+  std::optional<double> top;           // --max V: top of the colour scale
+  std::string output;                  // -o OUT.png; empty: the default name
+};
+
+struct UsageRequest {};  // -h / --help
+
+struct UsageError {
+  std::string message;
+};
+
+using ParsedOptions = std::variant<LookOptions, UsageRequest, UsageError>;
+
+// Parses the arguments after the program name: FILE [--frame N] [--cell PX] [--max V]
+// [-o OUT.png] in any order, "--name value" or "--name=value".
+ParsedOptions parse_look_options(std::span<const char* const> args);
+
+// The usage text, ending in a line end.
+std::string usage_text();
+
+// The default picture name for `input`: its file name without ".r2c" (and without the
+// folder), then "_frame<N>" for a frame file when a frame is asked for, then ".png".
+std::string default_output(const std::string& input, std::optional<std::int32_t> frame);
+
+}  // namespace r2c_look

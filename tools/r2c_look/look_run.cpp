@@ -1,0 +1,31 @@
+#include "look_run.h"
+
+#include <filesystem>
+#include <string>
+
+#include "colour_scale.h"
+#include "png_file.h"
+#include "r2c_reader.h"
+#include "render.h"
+
+namespace r2c_look {
+
+int run_look(const LookOptions& options, std::FILE* out) {
+  const Grid grid = read_r2c(options.input, options.frame);
+  const std::string output = options.output.empty() ? default_output(options.input, options.frame) : options.output;
+  const ColourScale scale = ColourScale::for_grid(grid, options.top);
+  const int cell = options.cell.value_or(automatic_cell(grid.header));
+  const Raster picture = render_picture(grid, std::filesystem::path(options.input).filename().string(), cell, scale);
+  write_png(output, picture);
+
+  std::string line = output + ": " + std::to_string(picture.width()) + " x " + std::to_string(picture.height()) +
+                     " pixels, " + std::to_string(grid.header.xcount) + " x " + std::to_string(grid.header.ycount) +
+                     " cells of " + std::to_string(cell) + " px, ";
+  line += grid.header.kind == FileKind::total ? std::string("yearly total")
+                                              : "frame " + std::to_string(grid.frame) + " " + grid.date;
+  line += ", scale " + value_label(scale.low()) + " to " + value_label(scale.high()) + "\n";
+  std::fwrite(line.data(), 1, line.size(), out);
+  return 0;
+}
+
+}  // namespace r2c_look

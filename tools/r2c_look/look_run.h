@@ -1,0 +1,16 @@
+#pragma once
+// r2c-look from options to picture file.
+
+#include <cstdio>
+
+#include "look_options.h"
+
+namespace r2c_look {
+
+// Reads the chosen grid of options.input, draws it and writes the PNG; then prints one
+// line on `out`: the picture's name and size and what it shows. Returns 0; every failure
+// throws LookError (naming the file, and the line of the r2c file where that applies)
+// before anything is written.
+int run_look(const LookOptions& options, std::FILE* out);
+
+}  // namespace r2c_look

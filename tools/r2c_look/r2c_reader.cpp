@@ -1,0 +1,142 @@
+#include "r2c_reader.h"
+
+#include <span>
+
+#include "line_reader.h"
+#include "look_error.h"
+#include "r2c_header.h"
+#include "text_fields.h"
+
+namespace r2c_look {
+namespace {
+
+constexpr std::size_t kFieldWidth = 8;
+constexpr std::size_t kTotalFieldsPerLine = 141;
+// A ":frame" line: ':frame', the number twice in 5 columns, 5 blanks, "YYYY/MM/DD  HH:00".
+constexpr std::string_view kFrameExample = ":frame    1    1     \"2017/01/01  01:00\"";
+
+bool all_digits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Checks the ":frame" line of frame `expected` and returns its date as "YYYY/MM/DD HH:MM".
+std::string frame_date(const LineReader& reader, std::int32_t expected) {
+  const std::string_view line = reader.line();
+  const auto fail_layout = [&] {
+    reader.fail("expected the line of frame " + std::to_string(expected) + " like " + quoted(kFrameExample) +
+                ", found " + quoted(line));
+  };
+  if (line.size() != kFrameExample.size() || !line.starts_with(":frame") || line.substr(16, 6) != "     \"" ||
+      line.back() != '"') {
+    fail_layout();
+  }
+  const auto first = parse_integer(trim_blanks(line.substr(6, 5)));
+  const auto second = parse_integer(trim_blanks(line.substr(11, 5)));
+  const std::string_view date = line.substr(22, 17);  // YYYY/MM/DD  HH:00
+  if (!first || !second || !all_digits(date.substr(0, 4)) || date[4] != '/' || !all_digits(date.substr(5, 2)) ||
+      date[7] != '/' || !all_digits(date.substr(8, 2)) || date.substr(10, 2) != "  " ||
+      !all_digits(date.substr(12, 2)) || date[14] != ':' || !all_digits(date.substr(15, 2))) {
+    fail_layout();
+  }
+  if (*first != *second || *first != expected) {
+    reader.fail("frame numbered " + std::string(trim_blanks(line.substr(6, 5))) + " and " +
+                std::string(trim_blanks(line.substr(11, 5))) + " where frame " + std::to_string(expected) +
+                " comes next");
+  }
+  return std::string(date.substr(0, 10)) + " " + std::string(date.substr(12, 5));
+}
+
+void next_row_line(LineReader& reader, std::size_t fields, const std::string& where) {
+  // Some slack over the exact length, so that a slightly wrong row gets the precise message.
+  if (!reader.next(fields * kFieldWidth + 80)) {
+    throw LookError(reader.path(), reader.number() + 1, "the file ends " + where);
+  }
+}
+
+Grid read_frame(LineReader& reader, const GridHeader& header, std::int32_t chosen) {
+  Grid grid;
+  grid.header = header;
+  const auto columns = static_cast<std::size_t>(header.xcount);
+  for (std::int32_t number = 1;; ++number) {
+    if (!reader.next(256)) {
+      const std::int32_t held = number - 1;
+      throw LookError(reader.path(), 0,
+                      held == 0 ? "the file holds no frames"
+                                : "the file holds " + std::to_string(held) + (held == 1 ? " frame" : " frames") +
+                                      ": there is no frame " + std::to_string(chosen));
+    }
+    const std::string date = frame_date(reader, number);
+    const bool keep = number == chosen;
+    if (keep) {
+      grid.values.assign(columns * static_cast<std::size_t>(header.ycount), 0.0f);
+      grid.too_wide.assign(grid.values.size(), 0);
+    }
+    const int decimals = header.variable == Variable::precipitation ? 3 : 2;
+    for (std::int32_t row = 0; row < header.ycount; ++row) {
+      next_row_line(reader, columns,
+                    "inside frame " + std::to_string(number) + ": expected " + std::to_string(header.ycount) +
+                        " rows, found " + std::to_string(row));
+      if (keep) {
+        const std::size_t at = static_cast<std::size_t>(row) * columns;
+        parse_value_fields(reader, decimals, std::span(grid.values).subspan(at, columns),
+                           std::span(grid.too_wide).subspan(at, columns));
+      } else {
+        check_field_width(reader, columns);
+      }
+    }
+    if (!reader.next(256)) {
+      throw LookError(reader.path(), reader.number() + 1,
+                      "the file ends inside frame " + std::to_string(number) + ": expected :EndFrame");
+    }
+    if (reader.line() != ":EndFrame") {
+      reader.fail("expected :EndFrame after the " + std::to_string(header.ycount) + " rows of frame " +
+                  std::to_string(number) + ", found " + quoted(reader.line()));
+    }
+    if (keep) {
+      grid.frame = number;
+      grid.date = date;
+      return grid;
+    }
+  }
+}
+
+Grid read_total(LineReader& reader, const GridHeader& header) {
+  Grid grid;
+  grid.header = header;
+  const auto columns = static_cast<std::size_t>(header.xcount);
+  grid.values.assign(columns * static_cast<std::size_t>(header.ycount), 0.0f);
+  grid.too_wide.assign(grid.values.size(), 0);
+  for (std::int32_t row = 0; row < header.ycount; ++row) {
+    // A grid row longer than 141 fields goes on over several lines.
+    for (std::size_t done = 0; done < columns;) {
+      const std::size_t count = std::min(kTotalFieldsPerLine, columns - done);
+      next_row_line(reader, count,
+                    "inside the grid: expected " + std::to_string(header.ycount) + " rows, found " +
+                        std::to_string(row));
+      const std::size_t at = static_cast<std::size_t>(row) * columns + done;
+      parse_value_fields(reader, 0, std::span(grid.values).subspan(at, count),
+                         std::span(grid.too_wide).subspan(at, count));
+      done += count;
+    }
+  }
+  if (reader.next(256)) {
+    reader.fail("unexpected text after the last of the " + std::to_string(header.ycount) + " grid rows: " +
+                quoted(reader.line()));
+  }
+  return grid;
+}
+
+}  // namespace
+
+Grid read_r2c(const std::string& path, std::optional<std::int32_t> frame) {
+  LineReader reader(path);
+  const GridHeader header = read_header(reader);
+  if (header.kind == FileKind::total) {
+    if (frame) throw LookError(path, 0, "a yearly total file has no frames: leave out --frame");
+    return read_total(reader, header);
+  }
+  if (frame && *frame < 1) throw LookError(path, 0, "frame numbers start at 1");
+  return read_frame(reader, header, frame.value_or(1));
+}
+
+}  // namespace r2c_look

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Converts several GRIB1 year files with quillmere, in parallel, each in a working folder of
+# its own (quillmere writes fixed file names, so two runs must never share a folder).
+#
+#   scripts/convert-many.sh [-j N] [-c CONFIG] [-o OUTDIR] FILE...
+#
+#   -j N       at most N conversions at a time (default: the number of cores)
+#   -c CONFIG  the quillmere.cfg every run gets a copy of (default: ./quillmere.cfg)
+#   -o OUTDIR  where the folders go (default: ./runs); FILE gets OUTDIR/<name without
+#              extension>/, which must not exist yet, holding a copy of CONFIG, a link to
+#              FILE under its own name (quillmere reads year and variable from it), the
+#              outputs, and quillmere's console in console.txt and errors.txt
+#
+# quillmere and wgrib: $QUILLMERE and $WGRIB when set, else build/release of this
+# checkout, else the PATH. One summary line per file as it finishes (name, frames written,
+# exit status, seconds, folder), then a total line; the exit status is 1 when any file
+# failed, 2 on a usage error. Standard input is not read.
+set -euo pipefail
+
+usage() {  # exit status; 0 prints on standard output, else on standard error
+  if [ "$1" = 0 ]; then
+    sed -n '5,17p' "$0" | sed 's/^# \{0,1\}//'
+  else
+    sed -n '5,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+  fi
+  exit "$1"
+}
+
+die() {
+  echo "convert-many: $*" >&2
+  exit 2
+}
+
+# --- one file (run by xargs in a child of this script) -----------------------------------
+# Never exits 255 nor dies on a signal of its own: xargs would stop starting the others.
+convert_one() {
+  local input=$1
+  local name stem dir status=0 frames=0 start end tenths
+  name=$(basename -- "$input")
+  stem=${name%.*}
+  [ -n "$stem" ] || stem=$name
+  dir=$CONVERT_MANY_OUTDIR/$stem
+  start=$(date +%s%N)
+  if [ ! -f "$input" ]; then
+    echo "convert-many: $input: no such file" >&2
+    status=-
+    dir=
+  elif ! mkdir -- "$dir" 2>/dev/null; then
+    echo "convert-many: $input: cannot make the folder $dir (it exists already, or OUTDIR is not writable)" >&2
+    status=-
+    dir=
+  elif ! { cp -- "$CONVERT_MANY_CONFIG" "$dir/quillmere.cfg" && ln -s -- "$(realpath -- "$input")" "$dir/$name"; }; then
+    echo "convert-many: $input: cannot prepare the folder $dir" >&2
+    status=-
+  else
+    (cd -- "$dir" && PATH="$CONVERT_MANY_WGRIB_DIR:$PATH" "$CONVERT_MANY_QUILLMERE" "$name" \
+      </dev/null >console.txt 2>errors.txt) || status=$?
+    local r2c
+    for r2c in "$dir"/glb_????_???.r2c; do
+      [ -f "$r2c" ] && frames=$(grep -c '^:frame' -- "$r2c" || true)
+      break
+    done
+  fi
+  end=$(date +%s%N)
+  tenths=$(( (end - start) / 100000000 ))
+  # One write per line, so that lines of parallel runs never interleave.
+  local line
+  line=$(printf '%-32s frames %6d  exit %3s  %6d.%d s  %s' "$name" "$frames" "$status" \
+    $((tenths / 10)) $((tenths % 10)) "${dir:--}")
+  printf '%s\n' "$line"
+  # Appends of one short line are atomic: every run adds its status to the shared list.
+  printf '%s\n' "$status" >>"$CONVERT_MANY_STATUS"
+  [ "$status" = 0 ]
+}
+
+if [ "${1-}" = "--one-file" ]; then
+  shift
+  convert_one "$2" || exit 1
+  exit 0
+fi
+
+# --- options ------------------------------------------------------------------------------
+jobs=$(nproc)
+config=quillmere.cfg
+outdir=runs
+while getopts ":j:c:o:h" opt; do
+  case "$opt" in
+    j) jobs=$OPTARG ;;
+    c) config=$OPTARG ;;
+    o) outdir=$OPTARG ;;
+    h) usage 0 ;;
+    :) die "-$OPTARG needs a value" ;;
+    *) die "unknown option -$OPTARG" ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -gt 0 ] || { echo "convert-many: no GRIB file given" >&2; usage 2; }
+[[ "$jobs" =~ ^[1-9][0-9]{0,3}$ ]] || die "-j $jobs: expected a number of runs from 1 to 9999"
+[ -f "$config" ] && [ -r "$config" ] || die "$config: no readable configuration file (-c)"
+
+# The folder of each file is named after it: two files of one name would share one.
+declare -A seen=()
+for f in "$@"; do
+  n=$(basename -- "$f")
+  s=${n%.*}
+  [ -n "$s" ] || s=$n
+  [ -z "${seen[$s]+x}" ] || die "$f and ${seen[$s]} would both be converted in $outdir/$s"
+  seen[$s]=$f
+done
+
+top=$(cd -- "$(dirname -- "$0")/.." && pwd)
+find_program() {  # name, $NAME override, path under build/release
+  if [ -n "$2" ]; then
+    [ -x "$2" ] || die "$2: not an executable ($1)"
+    realpath -- "$2"
+  elif [ -x "$top/build/release/$3" ]; then
+    echo "$top/build/release/$3"
+  elif command -v "$1" >/dev/null; then
+    realpath -- "$(command -v "$1")"
+  else
+    die "$1 not found: build it (scripts/build.sh release), put it on the PATH or set \$${1^^}"
+  fi
+}
+quillmere=$(find_program quillmere "${QUILLMERE-}" src/quillmere)
+wgrib=$(find_program wgrib "${WGRIB-}" tools/wgrib/wgrib)
+
+mkdir -p -- "$outdir"
+statuses=$(mktemp)
+trap 'rm -f -- "$statuses"' EXIT
+export CONVERT_MANY_OUTDIR CONVERT_MANY_CONFIG CONVERT_MANY_QUILLMERE CONVERT_MANY_WGRIB_DIR CONVERT_MANY_STATUS
+CONVERT_MANY_STATUS=$statuses
+CONVERT_MANY_OUTDIR=$(realpath -- "$outdir")
+CONVERT_MANY_CONFIG=$(realpath -- "$config")
+CONVERT_MANY_QUILLMERE=$quillmere
+CONVERT_MANY_WGRIB_DIR=$(dirname -- "$wgrib")
+
+# The worker is this script again; file names travel NUL-separated, never through a shell.
+# (xargs gives the workers /dev/null as standard input.)
+status=0
+printf '%s\0' "$@" | xargs -0 -n 1 -P "$jobs" -- bash "$0" --one-file -- || status=$?
+# A run that left no status (killed) counts as failed.
+converted=$(grep -cx 0 -- "$statuses" || true)
+failed=$(($# - converted))
+echo "convert-many: $# files, $converted converted, $failed failed"
+if [ "$failed" -gt 0 ] || [ "$status" -ne 0 ]; then exit 1; fi
+exit 0

@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Tests of scripts/convert-many.sh: real conversions of small GRIB files (one broken) in
+# parallel, each giving the same files as a run of quillmere on its own; the limit on runs
+# at a time, failures that never hide the other files, and the usage errors.
+#   convert_many_test.sh SCRIPT QUILLMERE WGRIB MAKE_SAMPLE_GRIB
+set -uo pipefail
+
+script=$1
+quillmere=$2
+wgrib=$3
+make_sample=$4
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+expect_eq() {  # what, expected, actual
+  [ "$2" = "$3" ] || fail "$1: expected [$2], found [$3]"
+}
+
+expect_match() {  # what, extended regex, text
+  grep -Eq -- "$2" <<<"$3" || fail "$1: no line matching [$2] in:
+$3"
+}
+
+# The creation date of the frame file comes from the clock.
+without_clock() { sed 's/^:CreationDate .*/:CreationDate/' -- "$1"; }
+
+# --- real conversions -------------------------------------------------------------------
+# The sample generator spreads its grid over the globe, and GRIB1 increments stop at
+# 65.535 degrees: 6 x 4 is about the smallest grid it makes.
+test_real_conversions() {
+  local t=$work/real
+  mkdir -p "$t/in dir" "$t/alone"
+  cd "$t" || return
+  "$make_sample" --var pcp --year 2017 --ni 6 --nj 4 --frames 5 -o "in dir/glb_2017_pcp.grb" >/dev/null
+  "$make_sample" --var tmp --year 2018 --ni 6 --nj 4 --frames 5 -o glb_2018_tmp.grb >/dev/null
+  head -c 300 "in dir/glb_2017_pcp.grb" >glb_2019_pcp.grb
+  printf -- '-30.0\n-120.0\n6\n4\n60.0\n60.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' >my.cfg
+
+  local out status=0
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -j 2 -c my.cfg -o "out dir" \
+    "in dir/glb_2017_pcp.grb" glb_2019_pcp.grb glb_2018_tmp.grb 2>"$t/stderr") || status=$?
+  expect_eq "exit status with one broken file" 1 "$status"
+  expect_eq "summary lines" 4 "$(wc -l <<<"$out")"
+  local seconds='[0-9]+\.[0-9] s'
+  expect_match "pcp summary" "^glb_2017_pcp\.grb +frames +5  exit +0 +$seconds  $t/out dir/glb_2017_pcp$" "$out"
+  expect_match "tmp summary" "^glb_2018_tmp\.grb +frames +5  exit +0 +$seconds  $t/out dir/glb_2018_tmp$" "$out"
+  expect_match "broken summary" "^glb_2019_pcp\.grb +frames +0  exit +1 +$seconds  $t/out dir/glb_2019_pcp$" "$out"
+  expect_eq "total line" "convert-many: 3 files, 2 converted, 1 failed" "$(tail -n 1 <<<"$out")"
+  grep -q "^quillmere: wgrib: the decoder failed" "out dir/glb_2019_pcp/errors.txt" || fail "broken file: quillmere's message not kept"
+
+  # Each folder holds what quillmere writes when run on its own in a folder of its own.
+  local grib name
+  for grib in "in dir/glb_2017_pcp.grb" glb_2018_tmp.grb; do
+    name=$(basename "$grib")
+    mkdir "alone/${name%.grb}"
+    cp my.cfg "alone/${name%.grb}/quillmere.cfg"
+    cp "$grib" "alone/${name%.grb}/"
+    (cd "alone/${name%.grb}" && PATH="$(dirname "$wgrib"):$PATH" "$quillmere" "$name" >console.txt 2>errors.txt </dev/null)
+    local dir="out dir/${name%.grb}" ref="alone/${name%.grb}"
+    cmp -s my.cfg "$dir/quillmere.cfg" || fail "$dir: not a copy of the configuration"
+    [ "$(readlink "$dir/$name")" = "$t/$grib" ] || fail "$dir/$name: not a link to $t/$grib"
+    local f
+    for f in "$ref"/*; do
+      f=$(basename "$f")
+      case "$f" in
+        "$name") ;;
+        glb_20*.r2c) cmp -s <(without_clock "$ref/$f") <(without_clock "$dir/$f") || fail "$dir/$f differs from a run alone" ;;
+        console.txt) cmp -s <(grep -v 'Info:' "$ref/$f") <(grep -v 'Info:' "$dir/$f") || fail "$dir/$f differs from a run alone" ;;
+        *) cmp -s "$ref/$f" "$dir/$f" || fail "$dir/$f differs from a run alone" ;;
+      esac
+    done
+  done
+  [ -f "out dir/glb_2017_pcp/2017_sum_pcp.r2c" ] || fail "no yearly total in the pcp folder"
+
+  # A second call must not run in (and mix with) folders that hold earlier outputs.
+  local before
+  before=$(cat "out dir/glb_2018_tmp/glb_2018_tmp.r2c")
+  status=0
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -c my.cfg -o "out dir" glb_2018_tmp.grb 2>"$t/stderr2") || status=$?
+  expect_eq "exit status when the folder exists" 1 "$status"
+  expect_match "folder exists summary" "^glb_2018_tmp\.grb +frames +0  exit +-  .* -$" "$out"
+  expect_match "folder exists message" "cannot make the folder $t/out dir/glb_2018_tmp" "$(cat "$t/stderr2")"
+  expect_eq "earlier output kept" "$before" "$(cat "out dir/glb_2018_tmp/glb_2018_tmp.r2c")"
+}
+
+# --- a stand-in quillmere: how many run at once, what it is given ---------------------------
+make_stub() {  # folder
+  cat >"$1/stub-quillmere" <<'EOF'
+#!/usr/bin/env bash
+# Counts the runs going on at this moment, holds on a little, and fails as its file asks.
+log=$STUB_LOG
+mkdir -p "$log/running"
+touch "$log/running/$$"
+ls "$log/running" | wc -l >>"$log/concurrent"
+cat >stdin.txt
+printf ':frame\n:frame\n' >glb_2000_pcp.r2c
+sleep 0.3
+rm -f "$log/running/$$"
+case "$1" in
+  *255*) exit 255 ;;
+  *kill*) kill -9 $$ ;;
+  *fail*) exit 3 ;;
+esac
+exit 0
+EOF
+  chmod +x "$1/stub-quillmere"
+}
+
+test_runs_at_a_time_and_failures() {
+  local t=$work/stub
+  mkdir -p "$t"
+  cd "$t" || return
+  make_stub "$t"
+  printf 'cfg\n' >quillmere.cfg
+  local n
+  for n in a b c d e f; do : >"$n.grb"; done
+  : >"x255.grb"
+  : >"xkill.grb"
+  : >"xfail.grb"
+
+  local jobs out status
+  for jobs in 1 2; do
+    rm -rf "runs$jobs" "log$jobs"
+    status=0
+    out=$(echo "SECRET" | STUB_LOG=$t/log$jobs QUILLMERE=$t/stub-quillmere WGRIB=$wgrib \
+      "$script" -j "$jobs" -o "runs$jobs" x255.grb a.grb xkill.grb b.grb c.grb xfail.grb d.grb e.grb f.grb 2>/dev/null) ||
+      status=$?
+    expect_eq "-j $jobs: exit status" 1 "$status"
+    expect_eq "-j $jobs: most runs at once" "$jobs" "$(sort -n "log$jobs/concurrent" | tail -n 1)"
+    expect_eq "-j $jobs: runs started" 9 "$(wc -l <"log$jobs/concurrent")"
+    for n in a b c d e f; do
+      expect_match "-j $jobs: $n after failures" "^$n\.grb +frames +2  exit +0 " "$out"
+      expect_eq "-j $jobs: $n stdin" "" "$(cat "runs$jobs/$n/stdin.txt")"
+    done
+    expect_match "-j $jobs: exit 255 reported" "^x255\.grb +frames +2  exit 255 " "$out"
+    expect_match "-j $jobs: killed run reported" "^xkill\.grb +frames +2  exit 137 " "$out"
+    expect_match "-j $jobs: exit 3 reported" "^xfail\.grb +frames +2  exit +3 " "$out"
+    expect_eq "-j $jobs: total" "convert-many: 9 files, 6 converted, 3 failed" "$(tail -n 1 <<<"$out")"
+  done
+}
+
+# --- usage errors: nothing is converted ----------------------------------------------------
+test_usage_errors() {
+  local t=$work/usage
+  mkdir -p "$t/a" "$t/b"
+  cd "$t" || return
+  make_stub "$t"
+  printf 'cfg\n' >quillmere.cfg
+  : >a/x.grb
+  : >b/x.grb
+  local args expected status err
+  while IFS='|' read -r args expected; do
+    status=0
+    # shellcheck disable=SC2086  # the table's arguments hold no blanks
+    err=$(QUILLMERE=$t/stub-quillmere WGRIB=$wgrib "$script" $args 2>&1 >/dev/null) || status=$?
+    expect_eq "[$args] exit status" 2 "$status"
+    expect_match "[$args] message" "$expected" "$err"
+  done <<'EOF'
+|^convert-many: no GRIB file given
+-j 0 a/x.grb|^convert-many: -j 0: expected a number of runs from 1 to 9999
+-j two a/x.grb|^convert-many: -j two: expected a number
+-c none.cfg a/x.grb|^convert-many: none.cfg: no readable configuration file
+-q a/x.grb|^convert-many: unknown option -q
+a/x.grb b/x.grb|^convert-many: b/x.grb and a/x.grb would both be converted in runs/x
+-o|^convert-many: -o needs a value
+EOF
+  [ ! -e runs ] || fail "a usage error made the output folder"
+
+  status=0
+  err=$(QUILLMERE=$t/none WGRIB=$wgrib "$script" a/x.grb 2>&1) || status=$?
+  expect_eq "missing quillmere: exit status" 2 "$status"
+  expect_match "missing quillmere: message" "$t/none: not an executable \(quillmere\)" "$err"
+}
+
+test_real_conversions
+test_runs_at_a_time_and_failures
+test_usage_errors
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "convert-many: all checks passed"

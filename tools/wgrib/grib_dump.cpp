@@ -6,8 +6,11 @@
 #include "output_file.h"
 #include "value_text.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +31,18 @@ void write_header(OutputFile& out, GridShape shape) {
     out.commit(p);
 }
 
-void write_values(OutputFile& out, const std::vector<double>& values) {
-    for (const double value : values) {
-        char* p = out.room(max_value_line);
-        out.commit(append_value_line(p, static_cast<float>(value)));
+// Prints each decoded value as the float it was packed from, a block at a
+// time so that the buffer check and the conversion are not paid per value.
+void write_values(OutputFile& out, std::span<const double> values) {
+    constexpr std::size_t block = 4096;
+    std::array<float, block> floats;
+    while (!values.empty()) {
+        const std::size_t count = std::min(block, values.size());
+        std::transform(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
+                       floats.begin(), [](double value) { return static_cast<float>(value); });
+        char* p = out.room(count * max_value_line);
+        out.commit(append_value_lines(p, std::span<const float>(floats.data(), count)));
+        values = values.subspan(count);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "six_digits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -22,11 +23,17 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-std::uint64_t pair(std::uint32_t two_digits) noexcept {
-    std::uint16_t chars;
-    std::memcpy(&chars, digit_pairs + 2 * two_digits, 2);
-    return chars;
-}
+// For each n < 1000: its three digit characters in the low bytes, and how
+// many of them are trailing zeros in the high byte.
+constexpr auto digit_triples = [] {
+    std::array<std::uint32_t, 1000> table{};
+    for (std::uint32_t n = 0; n < 1000; ++n) {
+        const std::uint32_t zeros = n == 0 ? 3 : n % 100 == 0 ? 2 : n % 10 == 0 ? 1 : 0;
+        table[n] = (0x30u + n / 100) | (0x30u + n / 10 % 10) << 8 | (0x30u + n % 10) << 16 |
+                   zeros << 24;
+    }
+    return table;
+}();
 
 void store(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word, 8); }
 
@@ -37,10 +44,15 @@ constexpr std::uint64_t zero_chars = 0x3030303030303030u;  // "00000000"
 // dropped. Needs 15 bytes of room.
 char* lay_out(char* out, SixDigits d) noexcept {
     // Six digit characters, then two '0' bytes.
-    const std::uint64_t text = pair(d.digits / 10000) | pair(d.digits / 100 % 100) << 16 |
-                               pair(d.digits % 100) << 32 | (zero_chars << 48);
+    const std::uint32_t high = digit_triples[d.digits / 1000];
+    const std::uint32_t low = digit_triples[d.digits % 1000];
+    const std::uint64_t text = (high & 0xffffffu) | std::uint64_t{low & 0xffffffu} << 24 |
+                               (zero_chars << 48);
     // Digits up to the last nonzero one; the first digit is never zero.
-    const int significant = 8 - std::countl_zero(text ^ zero_chars) / 8;
+    const int trailing_zeros = static_cast<int>(low >> 24) == 3
+                                   ? 3 + static_cast<int>(high >> 24)
+                                   : static_cast<int>(low >> 24);
+    const int significant = 6 - trailing_zeros;
     const int e = d.exponent;
     if (e >= 0 && e < 6) {
         store(out, text);

@@ -1,0 +1,231 @@
+// The hot pieces of a conversion, each against its reference, over one 1-degree global
+// grid (65160 values): free-form number parsing, F8.3 / F8.2 / F8.0 fields, probe values
+// and node-list reals.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "output/fields.h"
+#include "run/byte_source.h"
+#include "run/free_form_reader.h"
+
+namespace {
+
+using namespace quillmere;
+
+constexpr std::size_t kCells = 360 * 181;
+
+// A small deterministic generator, so every run sees the same values.
+class Noise {
+ public:
+  double next() {  // uniform in [0, 1)
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<double>(state_ >> 11) * 0x1p-53;
+  }
+
+ private:
+  std::uint64_t state_ = 0x9e3779b97f4a7c15u;
+};
+
+// Temperature in kelvin (0.01 K packing) and precipitation in mm (mostly dry, 2 % missing),
+// as the decoder's dump holds them.
+std::vector<float> kelvin_grid() {
+  Noise noise;
+  std::vector<float> values(kCells);
+  for (std::size_t i = 0; i < kCells; ++i) {
+    const double latitude = 90.0 - static_cast<double>(i / 360);
+    values[i] = static_cast<float>(std::round((250.0 + 50.0 * std::cos(latitude * 0.0174533) + 8.0 * noise.next()) * 100.0) / 100.0);
+  }
+  return values;
+}
+
+std::vector<float> precipitation_grid() {
+  Noise noise;
+  std::vector<float> values(kCells);
+  for (float& v : values) {
+    const double u = noise.next();
+    v = u < 0.02 ? 9.999e20f : u < 0.75 ? 0.0f : static_cast<float>(std::exp(8.0 * noise.next() - 6.0));
+  }
+  return values;
+}
+
+// The grid as dump records: "%g" of each value, one to a line.
+std::string dump_text(const std::vector<float>& values) {
+  std::string text;
+  char buffer[32];
+  for (const float v : values) {
+    text.append(buffer, std::to_chars(buffer, buffer + 32, v, std::chars_format::general, 6).ptr);
+    text += '\n';
+  }
+  return text;
+}
+
+const std::string& dump(int kind) {
+  static const std::string texts[] = {dump_text(kelvin_grid()), dump_text(precipitation_grid())};
+  return texts[kind];
+}
+
+void count(benchmark::State& state, std::size_t items, std::size_t bytes) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * items));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// --- Parsing. Argument: 0 temperature dump, 1 precipitation dump.
+
+// The fast path on its own, record after record.
+void BM_ScanPlainReal(benchmark::State& state) {
+  const std::string& text = dump(static_cast<int>(state.range(0)));
+  std::vector<float> values(kCells);
+  for (auto _ : state) {
+    const char* p = text.data();
+    for (float& v : values) {
+      const char* next = run::scan_plain_real(p, v);
+      if (next == nullptr) {  // the odd record: the reference
+        const char* end = p;
+        while (*end != '\n') ++end;
+        std::from_chars(p, end, v);
+        next = end + 1;
+      }
+      p = next;
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  count(state, kCells, text.size());
+}
+
+// The reference conversion: std::from_chars on every record.
+void BM_FromChars(benchmark::State& state) {
+  const std::string& text = dump(static_cast<int>(state.range(0)));
+  std::vector<float> values(kCells);
+  for (auto _ : state) {
+    const char* p = text.data();
+    for (float& v : values) {
+      const char* end = p;
+      while (*end != '\n') ++end;
+      std::from_chars(p, end, v);
+      p = end + 1;
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  count(state, kCells, text.size());
+}
+
+// A whole frame through the reader, as the dump reader reads it.
+void BM_ReadEach(benchmark::State& state) {
+  const std::string& text = dump(static_cast<int>(state.range(0)));
+  std::vector<float> values(kCells);
+  for (auto _ : state) {
+    run::RecordSource source = run::RecordSource::from_text("temp.txt", text);
+    run::FreeFormReader reader(source);
+    std::size_t done = 0;
+    benchmark::DoNotOptimize(reader.read_each(values, done));
+    benchmark::DoNotOptimize(values.data());
+  }
+  count(state, kCells, text.size());
+}
+
+// The same frame one read(float&) per record: the reading before the fast path.
+void BM_ReadPerRecord(benchmark::State& state) {
+  const std::string& text = dump(static_cast<int>(state.range(0)));
+  std::vector<float> values(kCells);
+  for (auto _ : state) {
+    run::RecordSource source = run::RecordSource::from_text("temp.txt", text);
+    run::FreeFormReader reader(source);
+    for (float& v : values) benchmark::DoNotOptimize(reader.read(v));
+    benchmark::DoNotOptimize(values.data());
+  }
+  count(state, kCells, text.size());
+}
+
+// --- Fields. Argument: decimals, 3 (precipitation, F8.3), 2 (temperature, F8.2), 0 (totals, F8.0).
+
+const std::vector<float>& field_values(int decimals) {
+  static const std::vector<float> celsius = [] {
+    std::vector<float> v = kelvin_grid();
+    for (float& x : v) x = x + -273.15f;
+    return v;
+  }();
+  static const std::vector<float> millimetres = [] {
+    std::vector<float> v = precipitation_grid();
+    for (float& x : v) x = x >= 999.0f ? -1.0f : x;
+    return v;
+  }();
+  static const std::vector<float> totals = [] {
+    std::vector<float> v = precipitation_grid();
+    for (float& x : v) x = x >= 999.0f ? -1460.0f : x * 1460.0f;
+    return v;
+  }();
+  return decimals == 2 ? celsius : decimals == 0 ? totals : millimetres;
+}
+
+void BM_Decimal8Row(benchmark::State& state) {
+  const int decimals = static_cast<int>(state.range(0));
+  const std::vector<float>& values = field_values(decimals);
+  std::vector<char> text(values.size() * 8);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(output::put_decimal8_row(text.data(), decimals, values.data(), values.size()));
+    benchmark::ClobberMemory();
+  }
+  count(state, values.size(), text.size());
+}
+
+// The reference: put_decimal field by field.
+void BM_PutDecimal(benchmark::State& state) {
+  const int decimals = static_cast<int>(state.range(0));
+  const std::vector<float>& values = field_values(decimals);
+  std::vector<char> text(values.size() * 8);
+  for (auto _ : state) {
+    char* out = text.data();
+    for (const float v : values) out = output::put_decimal(out, 8, decimals, v);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  count(state, values.size(), text.size());
+}
+
+// --- Probe values (12 columns, 3 significant digits) and node-list reals (15 columns).
+
+void BM_ProbeValue(benchmark::State& state) {
+  const std::vector<float>& values = field_values(2);
+  std::vector<char> text(values.size() * output::kProbeWidth);
+  for (auto _ : state) {
+    char* out = text.data();
+    for (const float v : values) out = output::put_probe_value(out, v);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  count(state, values.size(), text.size());
+}
+
+void BM_FreeFormReal(benchmark::State& state) {
+  // Cell centres of a 1-degree grid, as the node list writes them.
+  std::vector<float> values(kCells);
+  for (std::size_t i = 0; i < kCells; ++i) values[i] = i % 2 ? 0.5f + static_cast<float>(i % 360) : 89.5f - static_cast<float>(i / 360);
+  std::vector<char> text(values.size() * output::kFreeFormRealWidth);
+  for (auto _ : state) {
+    char* out = text.data();
+    for (const float v : values) out = output::put_free_form_real(out, v);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  count(state, values.size(), text.size());
+}
+
+BENCHMARK(BM_ScanPlainReal)->ArgName("pcp")->DenseRange(0, 1);
+BENCHMARK(BM_FromChars)->ArgName("pcp")->DenseRange(0, 1);
+BENCHMARK(BM_ReadEach)->ArgName("pcp")->DenseRange(0, 1);
+BENCHMARK(BM_ReadPerRecord)->ArgName("pcp")->DenseRange(0, 1);
+BENCHMARK(BM_Decimal8Row)->ArgName("decimals")->Arg(3)->Arg(2)->Arg(0);
+BENCHMARK(BM_PutDecimal)->ArgName("decimals")->Arg(3)->Arg(2)->Arg(0);
+BENCHMARK(BM_ProbeValue);
+BENCHMARK(BM_FreeFormReal);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The conversion benchmark. Builds the Release programs and the benchmarks in build/bench,
+# makes a realistic GRIB1 year once into bench/cache (1460 six-hourly global 1-degree
+# temperature fields, 360 x 181, some points missing), then measures, each over several
+# runs (the median is quoted):
+#   (a) our wgrib dumping the year to temp.txt;
+#   (b) quillmere converting that dump (a prepared dump, hard-linked by a stand-in ./wgrib,
+#       so that the decoder's time is left out);
+#   (c) the floor: cat reading the dump and dd writing as many bytes as quillmere wrote;
+#   (d) the peers: ecCodes' grib_get_data, and ecCodes with one printf("%g") per value;
+# and the micro-benchmarks of the hot pieces. Prints values per second, MB/s, peak memory
+# and the ratios the targets are stated in.
+#
+#   bench/run.sh [--runs N] [--peer-runs N] [--no-micro]
+#     --runs N       runs of (a), (b), (c) and of the printf peer (default 5)
+#     --peer-runs N  runs of grib_get_data, about 80 s each here (default 1)
+#     --no-micro     skip the micro-benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$PWD
+
+runs=5
+peer_runs=1
+micro=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --peer-runs) peer_runs=$2; shift 2 ;;
+    --no-micro) micro=0; shift ;;
+    *) echo "usage: bench/run.sh [--runs N] [--peer-runs N] [--no-micro]" >&2; exit 2 ;;
+  esac
+done
+
+scripts/install-deps.sh
+echo "== building (build/bench)"
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_BENCH=ON -DQUILLMERE_TESTS=OFF >/dev/null
+cmake --build build/bench -j"$(nproc)" --target quillmere wgrib make_sample_grib printf_dump quillmere_benchmark >/dev/null
+bin=$top/build/bench
+quillmere=$bin/src/quillmere
+wgrib=$bin/tools/wgrib/wgrib
+
+# --- The year, made once.
+cache=$top/bench/cache
+mkdir -p "$cache"
+frames=1460 ni=360 nj=181
+values=$((frames * ni * nj))
+grib=$cache/glb_2017_tmp.grb
+prepared=$cache/prepared_tmp.txt
+if [ ! -s "$grib" ]; then
+  echo "== making $grib"
+  "$bin/tools/wgrib/make_sample_grib" --var tmp --year 2017 --frames $frames --ni $ni --nj $nj \
+    --missing-every 200 --seed 1 -o "$grib.part" >/dev/null
+  mv "$grib.part" "$grib"
+  rm -f "$prepared"
+fi
+if [ ! -s "$prepared" ]; then
+  echo "== dumping it once for (b) and (c)"
+  "$wgrib" "$grib" -d all -text -o "$prepared.part" >/dev/null
+  mv "$prepared.part" "$prepared"
+fi
+grib_bytes=$(stat -c %s "$grib")
+dump_bytes=$(stat -c %s "$prepared")
+
+work=$cache/work
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+# measure NAME RUNS COMMAND...: runs COMMAND (in $work, after $work/reset if present) under
+# /usr/bin/time -v; sets <NAME>_s (median wall seconds) and <NAME>_kb (largest peak RSS).
+measure() {
+  local name=$1 count=$2
+  shift 2
+  local times=() kb=0 i
+  for ((i = 0; i < count; i++)); do
+    [ -x "$work/reset" ] && "$work/reset"
+    (cd "$work" && /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") || {
+      echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+    times+=("$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$work/time.txt")")
+    local rss
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+    [ "$rss" -gt "$kb" ] && kb=$rss
+  done
+  local median
+  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}')
+  printf -v "${name}_s" '%s' "$median"
+  printf -v "${name}_kb" '%s' "$kb"
+  printf '   %-34s runs: %s  median %s s  peak %s MB\n' "$name" "${times[*]}" "$median" "$(awk -v k="$kb" 'BEGIN {printf "%.1f", k / 1024}')"
+}
+
+echo "== measuring: $frames frames of ${ni} x ${nj} = $values values; GRIB $((grib_bytes / 1000000)) MB, dump $((dump_bytes / 1000000)) MB"
+
+# (a) our wgrib: GRIB year to temp.txt.
+printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset"
+chmod +x "$work/reset"
+measure wgrib "$runs" "$wgrib" "$grib" -d all -text -o temp.txt
+
+# (b) quillmere on the prepared dump: a stand-in ./wgrib hard-links it as temp.txt.
+mkdir -p "$work/q"
+printf '0\n90\n%s\n%s\n1\n-1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/q/quillmere.cfg"
+printf '#!/bin/sh\nln -f "%s" "$6"\n' "$prepared" >"$work/q/wgrib"
+chmod +x "$work/q/wgrib"
+: >"$work/q/glb_2017_tmp.grb"
+printf '#!/bin/sh\ncd "%s/q" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" >"$work/reset"
+measure quillmere "$runs" sh -c "cd q && exec '$quillmere' glb_2017_tmp.grb"
+out_bytes=$(cd "$work/q" && cat glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777 | wc -c)
+
+# Peak memory does not grow with the frames: the same run on the first 10 frames.
+head -n $((10 * (ni * nj + 1))) "$prepared" >"$cache/ten_frames.txt"
+printf '#!/bin/sh\nln -f "%s" "$6"\n' "$cache/ten_frames.txt" >"$work/q/wgrib"
+measure quillmere_10_frames 1 sh -c "cd q && exec '$quillmere' glb_2017_tmp.grb"
+rm -f "$cache/ten_frames.txt"
+
+# (c) the floor: read the dump, write as many bytes as quillmere wrote.
+printf '#!/bin/sh\nrm -f "%s/floor.out"\n' "$work" >"$work/reset"
+measure floor "$runs" sh -c "cat '$prepared' >/dev/null && dd if=/dev/zero of=floor.out bs=1M count=$out_bytes iflag=count_bytes status=none"
+
+# (d) the peers on the same GRIB file.
+printf '#!/bin/sh\nrm -f "%s/peer.txt"\n' "$work" >"$work/reset"
+measure printf_dump "$runs" "$bin/bench/printf_dump" "$grib" peer.txt
+measure grib_get_data "$peer_runs" sh -c "grib_get_data '$grib' >peer.txt"
+rm -f "$work/reset" "$work/peer.txt"
+
+if [ "$micro" = 1 ]; then
+  echo "== micro-benchmarks (build/bench/bench/quillmere_benchmark)"
+  "$bin/bench/quillmere_benchmark" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^Benchmark/,$p' | cut -c1-150
+fi
+
+classic_s=60  # the classic decoder followed by a per-record formatted-I/O converter, measured here
+grid_mb=$(awk -v c=$((ni * nj)) 'BEGIN {printf "%.2f", 2 * 4 * c / 1048576}')
+echo "== results (medians)"
+awk -v v=$values -v db="$dump_bytes" -v ob="$out_bytes" -v gb="$grib_bytes" \
+  -v w="$wgrib_s" -v q="$quillmere_s" -v f="$floor_s" -v p="$printf_dump_s" -v g="$grib_get_data_s" \
+  -v qkb="$quillmere_kb" -v q10kb="$quillmere_10_frames_kb" -v wkb="$wgrib_kb" -v c="$classic_s" -v grid="$grid_mb" '
+  function mb(b, s) { return b / 1e6 / s }
+  function verdict(ok) { return ok ? "met" : "NOT MET" }
+  BEGIN {
+    printf "   (a) wgrib dump:        %6.2f s  %6.1f M values/s  %6.0f MB/s written        peak %5.1f MB\n", w, v / w / 1e6, mb(db, w), wkb / 1024
+    printf "   (b) quillmere:         %6.2f s  %6.1f M values/s  %6.0f MB/s read+written   peak %5.1f MB (10 frames: %.1f MB)\n", q, v / q / 1e6, mb(db + ob, q), qkb / 1024, q10kb / 1024
+    printf "   (c) floor (cat + dd):  %6.2f s                     %6.0f MB/s read+written\n", f, mb(db + ob, f)
+    printf "   (d) printf(%%g) dump:   %6.2f s  %6.1f M values/s\n", p, v / p / 1e6
+    printf "   (d) grib_get_data:     %6.2f s  %6.1f M values/s\n", g, v / g / 1e6
+    printf "   end to end (a)+(b):    %6.2f s  %6.1f M values/s\n", w + q, v / (w + q) / 1e6
+    print "== targets"
+    printf "   quillmere >= 40 M values/s:            %6.1f M/s   %s\n", v / q / 1e6, verdict(v / q / 1e6 >= 40)
+    printf "   quillmere / floor <= 2.5:              %6.2f       %s\n", q / f, verdict(q / f <= 2.5)
+    printf "   printf dump / wgrib >= 4:              %6.2f       %s\n", p / w, verdict(p / w >= 4)
+    printf "   grib_get_data / wgrib >= 15:           %6.2f       %s\n", g / w, verdict(g / w >= 15)
+    printf "   classic %d s / end to end >= 8:        %6.2f       %s\n", c, c / (w + q), verdict(c / (w + q) >= 8)
+    printf "   quillmere peak <= 2 grids + 32 MB:     %6.1f MB of %.1f MB   %s\n", qkb / 1024, grid + 32, verdict(qkb / 1024 <= grid + 32)
+  }'

@@ -1,0 +1,127 @@
+// How fast wgrib formats value lines: the fast path against the std::to_chars
+// reference, over one 1-degree global field (65160 values) of each kind of
+// data the dump tool meets.
+#include "value_text.h"
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t field_size = 360 * 181;
+
+// A small deterministic generator, so every run formats the same values.
+class Noise {
+public:
+    double next() noexcept {  // uniform in [0, 1)
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<double>(state_ >> 11) * 0x1p-53;
+    }
+
+private:
+    std::uint64_t state_ = 0x2545f4914f6cdd1du;
+};
+
+// 2 m temperature in kelvin: a latitude profile plus noise, as decoded from a
+// GRIB1 field packed to 0.01 K and read back as float.
+std::vector<float> temperatures() {
+    Noise noise;
+    std::vector<float> values(field_size);
+    for (std::size_t i = 0; i < field_size; ++i) {
+        const double latitude = 90.0 - static_cast<double>(i / 360);
+        const double kelvin = 250.0 + 50.0 * std::cos(latitude * 0.0174533) + 8.0 * noise.next();
+        values[i] = static_cast<float>(std::round(kelvin * 100.0) / 100.0);
+    }
+    return values;
+}
+
+// Precipitation in mm: mostly dry, light rain elsewhere, and points missing by
+// the bitmap, which the dump prints as 9.999e+20.
+std::vector<float> precipitation() {
+    Noise noise;
+    std::vector<float> values(field_size);
+    for (float& value : values) {
+        const double u = noise.next();
+        value = u < 0.02   ? 9.999e20f
+                : u < 0.75 ? 0.0f
+                           : static_cast<float>(std::exp(8.0 * noise.next() - 6.0));
+    }
+    return values;
+}
+
+// Bit patterns from the whole float range, NaNs left out.
+std::vector<float> any_floats() {
+    Noise noise;
+    std::vector<float> values;
+    values.reserve(field_size);
+    while (values.size() < field_size) {
+        const auto bits = static_cast<std::uint32_t>(noise.next() * 0x1p32);
+        if (const float value = std::bit_cast<float>(bits); !std::isnan(value)) {
+            values.push_back(value);
+        }
+    }
+    return values;
+}
+
+using Formatter = char* (*)(char*, float) noexcept;
+
+void format_field(benchmark::State& state, const std::vector<float>& values, Formatter format) {
+    std::vector<char> text(values.size() * wgrib::max_value_line);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        char* out = text.data();
+        for (const float value : values) {
+            out = format(out, value);
+        }
+        bytes = static_cast<std::size_t>(out - text.data());
+        benchmark::DoNotOptimize(text.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+const std::vector<float>& data(int kind) {
+    static const std::vector<float> sets[] = {temperatures(), precipitation(), any_floats()};
+    return sets[kind];
+}
+
+// One line at a time, each written where the previous one ended.
+void BM_FastPath(benchmark::State& state) {
+    format_field(state, data(static_cast<int>(state.range(0))), &wgrib::append_value_line);
+}
+
+// The way the dump formats a field: blocks of lines at once.
+void BM_Field(benchmark::State& state) {
+    const std::vector<float>& values = data(static_cast<int>(state.range(0)));
+    std::vector<char> text(values.size() * wgrib::max_value_line);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = static_cast<std::size_t>(wgrib::append_value_lines(text.data(), values) -
+                                         text.data());
+        benchmark::DoNotOptimize(text.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_Reference(benchmark::State& state) {
+    format_field(state, data(static_cast<int>(state.range(0))),
+                 &wgrib::append_value_line_reference);
+}
+
+// Argument: 0 temperatures, 1 precipitation, 2 any float.
+BENCHMARK(BM_Field)->ArgName("data")->DenseRange(0, 2);
+BENCHMARK(BM_FastPath)->ArgName("data")->DenseRange(0, 2);
+BENCHMARK(BM_Reference)->ArgName("data")->DenseRange(0, 2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // must agree bit for bit with the complete rules on the same record.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
       }
       if (sa == ReadStatus::end_of_file) break;
+    }
+
+    // Whole frames at a time (the in-place scan of plain numbers) against one read a record.
+    RecordSource frame_source = RecordSource::from_text("temp.txt", text);
+    RecordSource single_source = RecordSource::from_text("temp.txt", text);
+    FreeFormReader frames(frame_source);
+    FreeFormReader singles(single_source);
+    float frame[7] = {};
+    for (;;) {
+      float before[std::size(frame)];  // a null value leaves the cell as it was
+      std::memcpy(before, frame, sizeof frame);
+      std::size_t done = 0;
+      const ReadStatus sf = frames.read_each(frame, done);
+      ReadStatus ss = ReadStatus::ok;
+      std::size_t k = 0;
+      for (; k < std::size(frame); ++k) {
+        float v = before[k];
+        const ReadItem item = ReadItem::of(v);
+        ss = singles.read(std::span<const ReadItem>(&item, 1));
+        if (ss != ReadStatus::ok) break;
+        if (std::memcmp(&v, &frame[k], sizeof v) != 0) __builtin_trap();
+      }
+      if (sf != ss || done != k || frames.record_number() != singles.record_number()) __builtin_trap();
+      if (sf != ReadStatus::ok) break;
     }
   } catch (const quillmere::Error&) {
     // Over-long records are refused with an error: a clean outcome.

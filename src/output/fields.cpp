@@ -1,5 +1,6 @@
 #include "output/fields.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -89,17 +90,20 @@ char* put_decimal(char* out, int width, int decimals, float value) {
 
 namespace {
 
+// "0000" to "9999" as four ASCII bytes each, the first digit in the lowest byte.
+constexpr auto kFourDigits = [] {
+  std::array<std::uint32_t, 10000> table{};
+  for (std::uint32_t n = 0; n < 10000; ++n) {
+    table[n] = (0x30u + n / 1000) | (0x30u + n / 100 % 10) << 8 | (0x30u + n / 10 % 10) << 16 | (0x30u + n % 10) << 24;
+  }
+  return table;
+}();
+
 // The eight decimal digits of n < 10^8 as ASCII, most significant first in memory (on a
-// little-endian machine: in the lowest byte), by splitting into 4, 2 and 1 digit lanes.
+// little-endian machine: in the lowest byte).
 inline std::uint64_t eight_digits(std::uint32_t n) {
-  const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-  // Lanes of 32 bits below 10^4: x / 100 as (x * 10486) >> 20, exact for x < 43700.
-  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
-  const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
-  // Lanes of 16 bits below 100: x / 10 as (x * 103) >> 10, exact for x < 179.
-  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-  const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
-  return digits | 0x3030303030303030ULL;
+  const std::uint32_t high = n / 10000;
+  return kFourDigits[high] | static_cast<std::uint64_t>(kFourDigits[n - high * 10000]) << 32;
 }
 
 constexpr std::uint64_t low_bytes(int count) { return count >= 8 ? ~0ULL : (1ULL << (8 * count)) - 1; }

@@ -74,7 +74,9 @@ TEST(Faults, OutputThatCannotBeWritten) {
     options.environment = c.environment;
     const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"}, options);
     expect_failure(r, c.message);
-    if (c.frames_written) EXPECT_EQ(mask_clock(folder.read("glb_2017_pcp.r2c")), three_frame_file());
+    if (c.frames_written) {
+      EXPECT_EQ(mask_clock(folder.read("glb_2017_pcp.r2c")), three_frame_file());
+    }
   }
 }
 

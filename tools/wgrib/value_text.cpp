@@ -48,7 +48,7 @@ char* lay_out(char* out, SixDigits d) noexcept {
     const std::uint32_t low = digit_triples[d.digits % 1000];
     const std::uint64_t text = (high & 0xffffffu) | std::uint64_t{low & 0xffffffu} << 24 |
                                (zero_chars << 48);
-    // Digits up to the last nonzero one; the first digit is never zero.
+    // Digits up to the last nonzero one (the first digit never is zero).
     const int trailing_zeros = static_cast<int>(low >> 24) == 3
                                    ? 3 + static_cast<int>(high >> 24)
                                    : static_cast<int>(low >> 24);
@@ -66,7 +66,7 @@ char* lay_out(char* out, SixDigits d) noexcept {
     }
     if (e < 0 && e >= -4) {
         store(out, (zero_chars & ~std::uint64_t{0xff00}) | 0x2e00);  // "0.000000"
-        out += 1 - e;                      // past "0." and -e-1 zeros
+        out += 1 - e;  // past "0." and -e-1 zeros
         store(out, text);
         return out + significant;
     }

@@ -11,23 +11,26 @@
 # and the micro-benchmarks of the hot pieces. Prints values per second, MB/s, peak memory
 # and the ratios the targets are stated in.
 #
-#   bench/run.sh [--runs N] [--peer-runs N] [--no-micro]
-#     --runs N       runs of (a), (b), (c) and of the printf peer (default 5)
-#     --peer-runs N  runs of grib_get_data, about 80 s each here (default 1)
+#   bench/run.sh [--runs N] [--peer-runs N] [--ggd-runs N] [--no-micro]
+#     --runs N       runs of (a), (b) and (c) (default 5)
+#     --peer-runs N  runs of the printf peer (default 3)
+#     --ggd-runs N   runs of grib_get_data, 80 to 95 s each here (default 1)
 #     --no-micro     skip the micro-benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 
 runs=5
-peer_runs=1
+peer_runs=3
+ggd_runs=1
 micro=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --peer-runs) peer_runs=$2; shift 2 ;;
+    --ggd-runs) ggd_runs=$2; shift 2 ;;
     --no-micro) micro=0; shift ;;
-    *) echo "usage: bench/run.sh [--runs N] [--peer-runs N] [--no-micro]" >&2; exit 2 ;;
+    *) echo "usage: bench/run.sh [--runs N] [--peer-runs N] [--ggd-runs N] [--no-micro]" >&2; exit 2 ;;
   esac
 done
 
@@ -117,8 +120,8 @@ measure floor "$runs" sh -c "cat '$prepared' >/dev/null && dd if=/dev/zero of=fl
 
 # (d) the peers on the same GRIB file.
 printf '#!/bin/sh\nrm -f "%s/peer.txt"\n' "$work" >"$work/reset"
-measure printf_dump "$runs" "$bin/bench/printf_dump" "$grib" peer.txt
-measure grib_get_data "$peer_runs" sh -c "grib_get_data '$grib' >peer.txt"
+measure printf_dump "$peer_runs" "$bin/bench/printf_dump" "$grib" peer.txt
+measure grib_get_data "$ggd_runs" sh -c "grib_get_data '$grib' >peer.txt"
 rm -f "$work/reset" "$work/peer.txt"
 
 if [ "$micro" = 1 ]; then

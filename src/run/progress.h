@@ -1,48 +1,33 @@
 #pragma once
-// A one-line progress indicator for long conversions: frames done of the frame limit,
-// values per second and the time left, redrawn in place on a terminal a few times a second
-// and cleared at the end. Where standard error is not a terminal (a batch log, CI) it shows
+// Progress of a long conversion on a terminal: frames done of the frame limit, values per
+// second and the time left. Where standard error is not a terminal (a batch log, CI) it shows
 // nothing, so the program's specified output never changes.
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "fields/frame_handler.h"
+#include "output/terminal_progress.h"
 
 namespace quillmere::run {
 
 class ProgressLine {
  public:
-  using Clock = std::function<double()>;  // seconds since any fixed point
-
   // Draws on `fd` when `enabled`; `frame_limit` frames of `values_per_frame` values at most.
-  ProgressLine(int fd, bool enabled, std::int64_t frame_limit, std::int64_t values_per_frame, Clock clock = steady_seconds);
-  ProgressLine(const ProgressLine&) = delete;
-  ProgressLine& operator=(const ProgressLine&) = delete;
-  ~ProgressLine() { clear(); }
+  ProgressLine(int fd, bool enabled, std::int64_t frame_limit, std::int64_t values_per_frame,
+               output::TerminalProgress::Clock clock = output::TerminalProgress::steady_seconds)
+      : line_(fd, enabled, std::move(clock)), frame_limit_(frame_limit), values_per_frame_(values_per_frame) {}
 
   // `frames` frames are written; redraws when the last drawing is old enough.
   void frame_done(std::int64_t frames);
-  // Removes the line from the terminal.
-  void clear();
 
   // The text shown, e.g. "quillmere: frame 730 of 1460 (50%), 41.3 M values/s, 0:02 left".
   static std::string text(std::int64_t frames, std::int64_t frame_limit, double values_per_second, double seconds_left);
-  static double steady_seconds();
 
  private:
-  void draw(const std::string& text);
-
-  int fd_;
-  bool enabled_;
+  output::TerminalProgress line_;
   std::int64_t frame_limit_;
   std::int64_t values_per_frame_;
-  Clock clock_;
-  double start_;
-  double last_draw_;
-  bool shown_ = false;
 };
 
 // Passes every frame on to `inner` and counts it on `line`.

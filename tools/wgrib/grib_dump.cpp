@@ -1,10 +1,13 @@
 #include "grib_dump.h"
 
 #include "dump_error.h"
+#include "dump_progress.h"
 #include "grib_reader.h"
 #include "inventory_line.h"
 #include "output_file.h"
 #include "value_text.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -51,6 +54,8 @@ long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory,
                   std::FILE* diagnostics) {
     std::vector<double> values;
     long records = 0;
+    std::int64_t values_written = 0;
+    DumpProgress progress(reader.path(), STDERR_FILENO, diagnostics == stderr && ::isatty(STDERR_FILENO) == 1);
     while (std::optional<GribMessage> message = reader.next()) {
         if (message->edition() != 1) {
             put(diagnostics, "wgrib: '" + reader.path() + "': message " +
@@ -71,6 +76,8 @@ long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory,
         put(inventory, line);
         std::fflush(inventory);
         ++records;
+        values_written += static_cast<std::int64_t>(values.size());
+        progress.record_done(message->number(), message->offset(), values_written);
     }
     return records;
 }

@@ -21,6 +21,14 @@ struct FrameSettings {
   std::string kelvin_code;  // "dK": temperatures decoded in kelvin
 };
 
+// The values a probe line shows: day number, hour, the four corners and the centre of VAL
+// and the centre of SUM.
+struct ProbeValues {
+  std::int32_t day_number = 0;
+  std::int32_t hour = 0;
+  float values[6] = {};
+};
+
 class FrameSequence : public FrameHandler {
  public:
   FrameSequence(FrameSettings settings, output::Sink& frame_file, SideFiles& side_files)
@@ -29,9 +37,16 @@ class FrameSequence : public FrameHandler {
   // Makes VAL into frame values (SUM grows in precipitation runs) and writes the frame.
   void frame_body(Grid& VAL, Grid& SUM, std::int32_t frame_counter, const calendar::FrameTime& time) override;
 
-  // The probe line of the frame just written: day number, hour, the four corners and the
-  // centre of VAL and the centre of SUM.
+  // The probe line of the frame just written.
   void probe(const Grid& VAL, const Grid& SUM, const calendar::FrameTime& time) override;
+
+  // The two halves of frame_body, for callers that write on another thread: the scale and
+  // the variable step (returns the decimals of the rows, -1 for no rows), then the writing.
+  int process(Grid& VAL, Grid& SUM) const;
+  void write_frame(const Grid& values, int decimals, std::int32_t frame_counter, const calendar::FrameTime& time);
+  // The two halves of probe.
+  static ProbeValues probe_values(const Grid& VAL, const Grid& SUM, const calendar::FrameTime& time);
+  void write_probe(const ProbeValues& probe);
 
  private:
   FrameSettings settings_;

@@ -2,6 +2,7 @@
 
 #include "calendar/gregorian_calendar.h"
 #include "fields/frame_sequence.h"
+#include "fields/pipelined_frames.h"
 #include "ingest/decoder_run.h"
 #include "ingest/dump_reader.h"
 #include "ingest/node_list.h"
@@ -37,8 +38,10 @@ void process_input_file(RunContext& ctx, output::Sink& console, output::Sink& fr
   ProgressLine progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1,
                         calendar::FrameClock(ctx.run_year, cfg.time_step).frame_limit(),
                         std::int64_t{cfg.xcount} * cfg.ycount);
-  ProgressHandler counted(sequence, progress);
+  fields::PipelinedFrames pipeline(sequence, cfg.ycount, cfg.xcount);
+  ProgressHandler counted(pipeline, progress);
   ingest::read_dump(ctx, console, dump, counted);
+  pipeline.finish();
 }
 
 }  // namespace quillmere::run

@@ -20,7 +20,7 @@ class PipelinedFrames : public FrameHandler {
  public:
   // The writing thread keeps a copy of one grid; grids larger than this are written on the
   // caller's thread, so that memory stays near the two grids of the run.
-  static constexpr std::size_t kLargestCopiedGrid = std::size_t{24} << 20;
+  static constexpr std::size_t kLargestCopiedGrid = std::size_t{16} << 20;
 
   // Writes on a thread of its own when `rows` x `columns` floats fit `largest_copied_grid`
   // bytes, else on the caller's thread.

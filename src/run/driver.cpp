@@ -85,6 +85,8 @@ int run_program(const Invocation& invocation) {
   for (ctx.file_index = 1; ctx.file_index <= ctx.file_count; ++ctx.file_index) {
     output::FreeFormRecord(console).integer(ctx.file_index).text(ctx.FLN.get(kOutputName)).end();
     check_year(ctx, console, invocation.console_input);
+    // The year check stops a run whose year text could not name a frame file.
+    if (!frame_file) throw Error("", 0, "no frame file is open");
     process_input_file(ctx, console, *frame_file, side_files);
   }
 

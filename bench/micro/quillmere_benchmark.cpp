@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/fields.h"
+#include "sample_grids.h"
 #include "run/byte_source.h"
 #include "run/free_form_reader.h"
 
@@ -17,43 +18,9 @@ namespace {
 
 using namespace quillmere;
 
-constexpr std::size_t kCells = 360 * 181;
-
-// A small deterministic generator, so every run sees the same values.
-class Noise {
- public:
-  double next() {  // uniform in [0, 1)
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return static_cast<double>(state_ >> 11) * 0x1p-53;
-  }
-
- private:
-  std::uint64_t state_ = 0x9e3779b97f4a7c15u;
-};
-
-// Temperature in kelvin (0.01 K packing) and precipitation in mm (mostly dry, 2 % missing),
-// as the decoder's dump holds them.
-std::vector<float> kelvin_grid() {
-  Noise noise;
-  std::vector<float> values(kCells);
-  for (std::size_t i = 0; i < kCells; ++i) {
-    const double latitude = 90.0 - static_cast<double>(i / 360);
-    values[i] = static_cast<float>(std::round((250.0 + 50.0 * std::cos(latitude * 0.0174533) + 8.0 * noise.next()) * 100.0) / 100.0);
-  }
-  return values;
-}
-
-std::vector<float> precipitation_grid() {
-  Noise noise;
-  std::vector<float> values(kCells);
-  for (float& v : values) {
-    const double u = noise.next();
-    v = u < 0.02 ? 9.999e20f : u < 0.75 ? 0.0f : static_cast<float>(std::exp(8.0 * noise.next() - 6.0));
-  }
-  return values;
-}
+using bench_grids::kCells;
+using bench_grids::kelvin_grid;
+using bench_grids::precipitation_grid;
 
 // The grid as dump records: "%g" of each value, one to a line.
 std::string dump_text(const std::vector<float>& values) {

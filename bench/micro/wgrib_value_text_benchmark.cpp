@@ -2,6 +2,7 @@
 // reference, over one 1-degree global field (65160 values) of each kind of
 // data the dump tool meets.
 #include "value_text.h"
+#include "sample_grids.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,48 +13,8 @@
 
 namespace {
 
-constexpr std::size_t field_size = 360 * 181;
-
-// A small deterministic generator, so every run formats the same values.
-class Noise {
-public:
-    double next() noexcept {  // uniform in [0, 1)
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return static_cast<double>(state_ >> 11) * 0x1p-53;
-    }
-
-private:
-    std::uint64_t state_ = 0x2545f4914f6cdd1du;
-};
-
-// 2 m temperature in kelvin: a latitude profile plus noise, as decoded from a
-// GRIB1 field packed to 0.01 K and read back as float.
-std::vector<float> temperatures() {
-    Noise noise;
-    std::vector<float> values(field_size);
-    for (std::size_t i = 0; i < field_size; ++i) {
-        const double latitude = 90.0 - static_cast<double>(i / 360);
-        const double kelvin = 250.0 + 50.0 * std::cos(latitude * 0.0174533) + 8.0 * noise.next();
-        values[i] = static_cast<float>(std::round(kelvin * 100.0) / 100.0);
-    }
-    return values;
-}
-
-// Precipitation in mm: mostly dry, light rain elsewhere, and points missing by
-// the bitmap, which the dump prints as 9.999e+20.
-std::vector<float> precipitation() {
-    Noise noise;
-    std::vector<float> values(field_size);
-    for (float& value : values) {
-        const double u = noise.next();
-        value = u < 0.02   ? 9.999e20f
-                : u < 0.75 ? 0.0f
-                           : static_cast<float>(std::exp(8.0 * noise.next() - 6.0));
-    }
-    return values;
-}
+using bench_grids::Noise;
+constexpr std::size_t field_size = bench_grids::kCells;
 
 // Bit patterns from the whole float range, NaNs left out.
 std::vector<float> any_floats() {
@@ -88,7 +49,7 @@ void format_field(benchmark::State& state, const std::vector<float>& values, For
 }
 
 const std::vector<float>& data(int kind) {
-    static const std::vector<float> sets[] = {temperatures(), precipitation(), any_floats()};
+    static const std::vector<float> sets[] = {bench_grids::kelvin_grid(), bench_grids::precipitation_grid(), any_floats()};
     return sets[kind];
 }
 

@@ -43,4 +43,9 @@ std::string minutes_seconds(double seconds) {
   return text + std::to_string(whole % 60);
 }
 
+std::string values_per_second_text(double values_per_second) {
+  const auto tenths = static_cast<long long>(values_per_second / 1e5 + 0.5);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " M values/s";
+}
+
 }  // namespace quillmere::output

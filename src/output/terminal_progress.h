@@ -41,4 +41,7 @@ class TerminalProgress {
 // "m:ss" of a number of seconds, rounded.
 std::string minutes_seconds(double seconds);
 
+// "41.3 M values/s" for 41.26 million values a second.
+std::string values_per_second_text(double values_per_second);
+
 }  // namespace quillmere::output

@@ -5,10 +5,9 @@ namespace quillmere::run {
 std::string ProgressLine::text(std::int64_t frames, std::int64_t frame_limit, double values_per_second,
                                double seconds_left) {
   const std::int64_t percent = frame_limit > 0 ? frames * 100 / frame_limit : 0;
-  const auto tenths = static_cast<long long>(values_per_second / 1e5 + 0.5);
   return "quillmere: frame " + std::to_string(frames) + " of " + std::to_string(frame_limit) + " (" +
-         std::to_string(percent) + "%), " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
-         " M values/s, " + output::minutes_seconds(seconds_left) + " left";
+         std::to_string(percent) + "%), " + output::values_per_second_text(values_per_second) + ", " +
+         output::minutes_seconds(seconds_left) + " left";
 }
 
 void ProgressLine::frame_done(std::int64_t frames) {

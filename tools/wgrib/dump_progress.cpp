@@ -14,9 +14,8 @@ DumpProgress::DumpProgress(const std::string& path, int fd, bool enabled,
 
 std::string DumpProgress::text(long record, int percent, const std::string& name, double values_per_second,
                                double seconds_left) {
-    const auto tenths = static_cast<long long>(values_per_second / 1e5 + 0.5);
     return "wgrib: record " + std::to_string(record) + ", " + std::to_string(percent) + "% of " + name + ", " +
-           std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " M values/s, " +
+           quillmere::output::values_per_second_text(values_per_second) + ", " +
            quillmere::output::minutes_seconds(seconds_left) + " left";
 }
 

@@ -24,9 +24,8 @@ void FrameSequence::write_frame(const Grid& values, int decimals, std::int32_t f
   output::write_frame_line(side_files_.frame_lines.sink(), frame_counter, time.year, time.month, time.day, time.hour);
   output::write_frame_line(frame_file_, frame_counter, time.year, time.month, time.day, time.hour);
   if (decimals >= 0) {
-    const bool last_row_first = settings_.domain_code == "NW";
     for (std::int32_t k = 1; k <= values.rows(); ++k) {
-      output::write_value_row(frame_file_, values.row(last_row_first ? values.rows() + 1 - k : k), decimals);
+      output::write_value_row(frame_file_, values.row(written_row(k, values.rows(), settings_.domain_code)), decimals);
     }
   }
   output::write_end_frame(frame_file_);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace quillmere::fields {
@@ -42,5 +43,11 @@ class Grid {
   std::int32_t columns_ = 0;
   std::vector<float> cells_;
 };
+
+// The grid row written k-th (k counted from 1) in the frame and total files: with the domain
+// code "NW" (exact, case-sensitive) the rows go from the last to the first.
+inline std::int32_t written_row(std::int32_t k, std::int32_t rows, std::string_view domain_code) {
+  return domain_code == "NW" ? rows + 1 - k : k;
+}
 
 }  // namespace quillmere::fields

@@ -62,9 +62,8 @@ void write_total_file(run::RunContext& ctx, Sink& console) {
   write_free_form(file, {":EndHeader                               "});
 
   const fields::Grid& SUM = ctx.SUM;
-  const bool last_row_first = cfg.domain_code == "NW";
   for (std::int32_t k = 1; k <= SUM.rows(); ++k) {
-    write_total_row(file, SUM.row(last_row_first ? SUM.rows() + 1 - k : k), cfg.scale_factor);
+    write_total_row(file, SUM.row(fields::written_row(k, SUM.rows(), cfg.domain_code)), cfg.scale_factor);
   }
   file.close();
 }

@@ -32,7 +32,7 @@ PipelinedFrames::~PipelinedFrames() {
     try {
       std::rethrow_exception(failure_);
     } catch (const Error& e) {
-      std::fprintf(stderr, "quillmere: %s\n", e.report().c_str());
+      print_report(e);
     } catch (...) {
     }
   }

@@ -1,5 +1,7 @@
 #include "output/error.h"
 
+#include <cstdio>
+
 namespace quillmere {
 
 Error::Error(std::string file, std::int64_t record, const std::string& what, std::string stop_text)
@@ -15,5 +17,7 @@ std::string Error::report() const {
   text += what();
   return text;
 }
+
+void print_report(const Error& error) { std::fprintf(stderr, "quillmere: %s\n", error.report().c_str()); }
 
 }  // namespace quillmere

@@ -29,4 +29,7 @@ class Error : public std::runtime_error {
   std::string stop_text_;
 };
 
+// Writes "quillmere: " and the report on standard error.
+void print_report(const Error& error);
+
 }  // namespace quillmere

@@ -55,7 +55,7 @@ Sink::~Sink() {
       flush();
     }
   } catch (const Error& e) {
-    std::fprintf(stderr, "quillmere: %s\n", e.report().c_str());
+    print_report(e);
   }
 }
 

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
       console.flush();
     } catch (const quillmere::Error&) {
     }
-    std::fprintf(stderr, "quillmere: %s\n", e.report().c_str());
+    print_report(e);
     return 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "quillmere: not enough memory for the grids of this run\n");

@@ -1,5 +1,8 @@
 #include "output/fields.h"
 
+#include "output/decimal8_row.h"
+#include "output/vector_unit.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -158,7 +161,7 @@ char* put_decimal8(char* out, int decimals, float value) {
   }
 }
 
-char* put_decimal8_row(char* out, int decimals, const float* values, std::size_t count) {
+char* put_decimal8_row_portable(char* out, int decimals, const float* values, std::size_t count) {
   switch (decimals) {
     case 0: return put_decimal8_loop<0>(out, values, count);
     case 1: return put_decimal8_loop<1>(out, values, count);
@@ -168,6 +171,11 @@ char* put_decimal8_row(char* out, int decimals, const float* values, std::size_t
       for (std::size_t i = 0; i < count; ++i) out = put_decimal(out, 8, decimals, values[i]);
       return out;
   }
+}
+
+char* put_decimal8_row(char* out, int decimals, const float* values, std::size_t count) {
+  if (decimals >= 0 && decimals <= 3 && avx2_usable()) return put_decimal8_row_avx2(out, decimals, values, count);
+  return put_decimal8_row_portable(out, decimals, values, count);
 }
 
 char* put_skip(char* out, int count) { return fill(out, count, ' '); }

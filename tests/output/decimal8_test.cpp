@@ -1,4 +1,4 @@
-// The fast F8.d fields (put_decimal8, put_decimal8_row) against the reference put_decimal:
+// The fast F8.d fields (put_decimal8, and the portable and AVX2 row loops) against the reference put_decimal:
 // every byte the same, over tricky values, halfway cases, field boundaries and many
 // random float bit patterns.
 #include <gtest/gtest.h>
@@ -10,9 +10,13 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "output/decimal8_row.h"
 #include "output/fields.h"
+#include "output/vector_unit.h"
 
 namespace quillmere::output {
 namespace {
@@ -45,6 +49,47 @@ bool same_for_all_decimals(float value) {
   return true;
 }
 
+using RowLoop = char* (*)(char*, int, const float*, std::size_t);
+
+// Every value alone through put_decimal8, then all of them as rows through each row loop the
+// processor can run (the row shifted by one to three places too, so that each value meets
+// every position of a four-field group); every field must be put_decimal's.
+void expect_same_as_reference(const std::vector<float>& values) {
+  int failures = 0;
+  for (std::size_t i = 0; i < values.size() && failures < 5; ++i) {
+    if (!same_for_all_decimals(values[i])) ++failures;
+  }
+  EXPECT_EQ(failures, 0);
+
+  std::vector<std::pair<RowLoop, const char*>> loops = {{put_decimal8_row_portable, "portable row"},
+                                                        {put_decimal8_row, "row"}};
+  if (avx2_usable()) loops.emplace_back(put_decimal8_row_avx2, "AVX2 row");
+  for (int d = 0; d <= 3; ++d) {
+    std::string want;
+    want.reserve(values.size() * 8);
+    for (const float v : values) want += reference(d, v);
+    for (const auto& [loop, name] : loops) {
+      for (std::size_t shift = 0; shift < 4 && shift <= values.size(); ++shift) {
+        const std::size_t count = values.size() - shift;
+        std::string got(count * 8 + 1, '#');
+        char* end = loop(got.data(), d, values.data() + shift, count);
+        EXPECT_EQ(end - got.data(), static_cast<std::ptrdiff_t>(count * 8)) << name;
+        EXPECT_EQ(got.back(), '#') << name << " wrote past its row";
+        got.pop_back();
+        if (got == std::string_view(want).substr(shift * 8)) continue;
+        for (std::size_t i = 0; i < count; ++i) {
+          const float v = values[shift + i];
+          if (got.compare(i * 8, 8, want, (shift + i) * 8, 8) == 0) continue;
+          ADD_FAILURE() << name << " shifted by " << shift << ", value " << std::hexfloat << v << std::defaultfloat
+                        << " (" << v << "), " << d << " decimals: '" << got.substr(i * 8, 8) << "', reference '"
+                        << want.substr((shift + i) * 8, 8) << "'";
+          break;
+        }
+      }
+    }
+  }
+}
+
 TEST(Decimal8, TrickyValues) {
   const float inf = std::numeric_limits<float>::infinity();
   std::vector<float> values = {0.0f, -0.0f, 0.5f, -0.5f, 0.4999999f, 1.0f, -1.0f, 0.0005f, -0.0005f, 0.0015f,
@@ -52,7 +97,7 @@ TEST(Decimal8, TrickyValues) {
                                99.995f, -99.995f, 100.0f, -100.0f, -273.15f, 273.15f, 999.0f, 9.999e20f,
                                9999.999f, 9999.9995f, 10000.0f, -999.999f, -999.9995f, -1000.0f, 99999.99f,
                                99999.995f, 100000.0f, -99999.99f, 999999.9f, 9999999.0f, 9999999.5f, 10000000.0f,
-                               -999999.0f, -999999.5f, -1000000.0f, 1e-30f, -1e-30f,
+                               -999999.0f, -999999.5f, -1000000.0f, -9999999.0f, 1e-30f, -1e-30f,
                                std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
                                std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
                                -std::numeric_limits<float>::max(), inf, -inf,
@@ -64,48 +109,47 @@ TEST(Decimal8, TrickyValues) {
       values.push_back(-v);
     }
   }
-  for (const float v : values) same_for_all_decimals(v);
+  expect_same_as_reference(values);
 }
 
-TEST(DecimalRow, HalfwayCasesAndTheirNeighbours) {
+TEST(Decimal8, HalfwayCasesAndTheirNeighbours) {
   // k + 1/2 units of the last place, wherever that is a float, and the floats either side.
-  int failures = 0;
+  std::vector<float> values;
   for (int d = 0; d <= 3; ++d) {
     const double unit = std::pow(10.0, -d);
-    for (std::int64_t k = 0; k < 2000000 && failures < 5; k += (k < 20000 ? 1 : 997)) {
+    for (std::int64_t k = 0; k < 2000000; k += (k < 20000 ? 1 : 997)) {
       const double tie = (static_cast<double>(k) + 0.5) * unit;
       const float f = static_cast<float>(tie);
       for (float v : {f, std::nextafter(f, 0.0f), std::nextafter(f, 1e30f)}) {
-        if (!same_for_all_decimals(v) || !same_for_all_decimals(-v)) ++failures;
+        values.push_back(v);
+        values.push_back(-v);
       }
     }
   }
-  EXPECT_EQ(failures, 0);
+  expect_same_as_reference(values);
 }
 
 TEST(Decimal8, RandomBitPatterns) {
   std::mt19937 random(20240806);
-  int failures = 0;
-  for (int i = 0; i < 300000 && failures < 5; ++i) {
-    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-    if (!same_for_all_decimals(v)) ++failures;
-  }
+  std::vector<float> values;
+  for (int i = 0; i < 300000; ++i) values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
   // Floats in the range the fields show, where the bit patterns above are sparse.
   std::uniform_real_distribution<float> range(-12000000.0f, 12000000.0f);
   std::uniform_real_distribution<float> small(-1200.0f, 1200.0f);
-  for (int i = 0; i < 300000 && failures < 5; ++i) {
-    if (!same_for_all_decimals(range(random)) || !same_for_all_decimals(small(random))) ++failures;
+  for (int i = 0; i < 300000; ++i) {
+    values.push_back(range(random));
+    values.push_back(small(random));
   }
-  EXPECT_EQ(failures, 0);
+  expect_same_as_reference(values);
 }
 
 TEST(Decimal8, EveryFloatOfAStride) {
   // Every 4099th bit pattern: all exponents, signs, NaNs and infinities.
-  int failures = 0;
-  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu && failures < 5; bits += 4099) {
-    if (!same_for_all_decimals(std::bit_cast<float>(static_cast<std::uint32_t>(bits)))) ++failures;
+  std::vector<float> values;
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4099) {
+    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
   }
-  EXPECT_EQ(failures, 0);
+  expect_same_as_reference(values);
 }
 
 TEST(DecimalRow, LaysOutEachFieldAsPutDecimal) {

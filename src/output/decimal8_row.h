@@ -1,0 +1,16 @@
+#pragma once
+// The two loops behind put_decimal8_row, for the tests and benchmarks that compare them.
+
+#include <cstddef>
+
+namespace quillmere::output {
+
+// put_decimal8 for each value in turn.
+char* put_decimal8_row_portable(char* out, int decimals, const float* values, std::size_t count);
+
+// The same bytes, four fields at a time with AVX2; values a group cannot take (more than 7
+// digits, NaN, infinities, a minus sign with no room) go to put_decimal8 one by one.
+// Only when avx2_usable(); 0 <= decimals <= 3.
+char* put_decimal8_row_avx2(char* out, int decimals, const float* values, std::size_t count);
+
+}  // namespace quillmere::output

@@ -28,12 +28,13 @@ RecordSource RecordSource::from_text(std::string name, std::string_view text) {
 }
 
 RecordSource::RecordSource(int fd, std::string name, std::size_t capacity)
-    : fd_(fd), name_(std::move(name)), buffer_(capacity) {}
+    : fd_(fd), name_(std::move(name)), buffer_(capacity + kReadAhead), capacity_(capacity) {}
 
 RecordSource::RecordSource(RecordSource&& other) noexcept
     : fd_(other.fd_),
       name_(std::move(other.name_)),
       buffer_(std::move(other.buffer_)),
+      capacity_(other.capacity_),
       begin_(other.begin_),
       end_(other.end_),
       at_eof_(other.at_eof_),
@@ -52,15 +53,16 @@ bool RecordSource::refill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) {
+  if (end_ == capacity_) {
     // Room for the longest record and its CR LF; a full buffer beyond that holds a longer one.
-    if (buffer_.size() >= kMaxRecord + 2) {
+    if (capacity_ >= kMaxRecord + 2) {
       throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
     }
-    buffer_.resize(kMaxRecord + 2);
+    capacity_ = kMaxRecord + 2;
+    buffer_.resize(capacity_ + kReadAhead);
   }
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, capacity_ - end_);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(name_, record_number_ + 1, std::string("read failed: ") + std::strerror(errno));

@@ -15,6 +15,9 @@ namespace quillmere::run {
 class RecordSource {
  public:
   static constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
+  // The bytes past the end of buffered() that may be read (and must not be used): vector
+  // loops load whole 16-byte words however short the record.
+  static constexpr std::size_t kReadAhead = 64;
 
   // Opens `path` for reading; throws Error naming it.
   static RecordSource open(const std::string& path);
@@ -31,7 +34,8 @@ class RecordSource {
   bool next_record(std::string_view& record);
 
   // The bytes read ahead and not yet returned as records; the last of them may be the
-  // start of a record whose end is not read yet. Valid until the next call of another member.
+  // start of a record whose end is not read yet. Valid until the next call of another member;
+  // kReadAhead more bytes after it may be read.
   std::string_view buffered() const { return {buffer_.data() + begin_, end_ - begin_}; }
   // Takes the first `bytes` of buffered(), which hold `records` whole records with their
   // line ends, as read: for callers that scan the records in place.
@@ -50,7 +54,8 @@ class RecordSource {
 
   int fd_;
   std::string name_;
-  std::vector<char> buffer_;
+  std::vector<char> buffer_;  // capacity_ bytes to read into, then kReadAhead more
+  std::size_t capacity_;
   std::size_t begin_ = 0;  // first unread byte
   std::size_t end_ = 0;    // end of the bytes read so far
   bool at_eof_ = false;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "run/plain_reals.h"
+
 namespace quillmere::run {
 namespace {
 
@@ -292,14 +294,8 @@ ReadStatus FreeFormReader::read_each(std::span<float> values, std::size_t& done)
     if (whole > 0) {
       const char* const begin = buffered.data();
       const char* const limit = begin + whole;
-      const char* p = begin;
       const std::size_t first = i;
-      while (i < values.size() && p != limit) {
-        const char* const next = scan_plain_real(p, values[i]);
-        if (next == nullptr) break;
-        p = next;
-        ++i;
-      }
+      const char* const p = scan_plain_reals(begin, limit, values, i);
       source_.skip_buffered(static_cast<std::size_t>(p - begin), static_cast<std::int64_t>(i - first));
       if (i == values.size()) break;
     }

@@ -1,4 +1,4 @@
-// The fast path for plain numbers (scan_plain_real, FreeFormReader::read_each) against the
+// The fast path for plain numbers (scan_plain_real, the record loops, FreeFormReader::read_each) against the
 // reference: std::from_chars for the value, and read(float&) one record at a time for the
 // whole reading, over many random and tricky texts.
 #include <gtest/gtest.h>
@@ -13,22 +13,43 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/byte_source.h"
+#include "output/vector_unit.h"
 #include "run/free_form_reader.h"
+#include "run/plain_reals.h"
 
 namespace quillmere::run {
 namespace {
 
 bool same_float(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+// The record loops (portable, and AVX2 where it runs) on one record: they must take it
+// exactly when scan_plain_real does, with the very same value.
+void expect_loops_agree(const std::string& record, const char* end, float fast) {
+  std::string padded = record + std::string(RecordSource::kReadAhead, '7');
+  std::vector<std::pair<decltype(&scan_plain_reals), const char*>> loops = {{scan_plain_reals_portable, "portable"}};
+  if (output::avx2_usable()) loops.emplace_back(scan_plain_reals_avx2, "AVX2");
+  for (const auto& [loop, name] : loops) {
+    float values[1] = {12345.0f};
+    std::size_t i = 0;
+    const char* after = loop(padded.data(), padded.data() + record.size(), std::span<float>(values), i);
+    EXPECT_EQ(i, end == nullptr ? 0u : 1u) << name << " loop, '" << record << "'";
+    EXPECT_EQ(after - padded.data(), end == nullptr ? 0 : end - record.data()) << name << " loop, '" << record << "'";
+    EXPECT_TRUE(same_float(values[0], end == nullptr ? 12345.0f : fast))
+        << name << " loop, '" << record << "': " << std::hexfloat << values[0] << ", scan_plain_real " << fast;
+  }
+}
+
 // Checks one number text: when the fast path takes it, the value must be from_chars' and
-// the whole record consumed. Returns whether the fast path took it.
+// the whole record consumed; the record loops must agree. Returns whether the fast path took it.
 bool check_text(const std::string& number) {
   const std::string record = number + "\n";
   float fast = 12345.0f;
   const char* end = scan_plain_real(record.data(), fast);
+  expect_loops_agree(record, end, fast);
   if (end == nullptr) {
     EXPECT_TRUE(same_float(fast, 12345.0f)) << "'" << number << "' refused but value changed";
     return false;
@@ -69,14 +90,17 @@ TEST(PlainReal, RefusesWhatItMustLeaveToTheFullRules) {
     float value = 7.0f;
     EXPECT_EQ(scan_plain_real(record.data(), value), nullptr) << "'" << t << "'";
     EXPECT_EQ(value, 7.0f);
+    expect_loops_agree(record, nullptr, value);
   }
   // CR LF ends a record as LF does; a lone CR does not.
   float value = 0.0f;
   const std::string crlf = "2.5\r\n";
   EXPECT_EQ(scan_plain_real(crlf.data(), value), crlf.data() + crlf.size());
   EXPECT_EQ(value, 2.5f);
+  expect_loops_agree(crlf, crlf.data() + crlf.size(), value);
   const std::string cr = "2.5\rx\n";
   EXPECT_EQ(scan_plain_real(cr.data(), value), nullptr);
+  expect_loops_agree(cr, nullptr, value);
 }
 
 TEST(PlainReal, RandomFloatsInEveryFormTheDumpMayHold) {
@@ -162,7 +186,9 @@ std::string random_dump(std::mt19937& random, std::size_t count) {
   std::uniform_real_distribution<float> spread(-50.0f, 400.0f);
   const char* const odd[] = {"  12.5",  "+3.25", "1.5D2", "7 comment", "2,3", "", "-.5",   ".5",  "5.",   "1e5",
                              "0e0",     "'4'",   "3*2",   "\t8",       "9/",  ",", "1.5e", "abc", "1e50", "1e-41",
-                             "1.0E-07", "  ",    "6 7 8", "-0",        "00.010"};
+                             "1.0E-07", "  ",    "6 7 8", "-0",        "00.010", "1-2", "--5", "5-", "1.2.3",
+                             "123456789012345", "1234567890123.45", "-12345678.9012", "0.0000000001234",
+                             "16777217", "-0.00000000001", "12345678901234567890123456789012345678901234567890123456789012345678"};
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned kind = random() % 100;
     if (kind < 80) {

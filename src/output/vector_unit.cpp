@@ -18,4 +18,20 @@ bool avx2_usable() {
   return usable;
 }
 
+bool avx512_usable() {
+  static const bool usable = [] {
+    if (!avx2_usable()) return false;
+    const char* off = std::getenv("QUILLMERE_NO_AVX512");
+    if (off != nullptr && *off != '\0') return false;
+#if QUILLMERE_AVX2_CODE
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vbmi");
+#else
+    return false;
+#endif
+  }();
+  return usable;
+}
+
 }  // namespace quillmere::output

@@ -16,6 +16,7 @@ const char* scan_plain_reals_portable(const char* p, const char* limit, std::spa
 }
 
 const char* scan_plain_reals(const char* p, const char* limit, std::span<float> values, std::size_t& i) {
+  if (output::avx512_usable()) return scan_plain_reals_avx512(p, limit, values, i);
   if (output::avx2_usable()) return scan_plain_reals_avx2(p, limit, values, i);
   return scan_plain_reals_portable(p, limit, values, i);
 }

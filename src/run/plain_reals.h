@@ -13,11 +13,15 @@ namespace quillmere::run {
 // The 64 bytes past `limit` must be readable (RecordSource::kReadAhead); their contents do not matter.
 const char* scan_plain_reals(const char* p, const char* limit, std::span<float> values, std::size_t& i);
 
-// The two loops scan_plain_reals chooses from: record by record with scan_plain_real, and
-// with AVX2, which takes a record of up to 15 characters, digits with at most one point and a
-// leading minus, with a handful of vector instructions and no branch on its characters
+// The loops scan_plain_reals chooses from: record by record with scan_plain_real; with AVX2,
+// which classifies 64 bytes at a time and then takes each record of up to 15 characters
+// (digits, at most one point, a leading minus) with bit operations and one vector digit sum
 // (only when output::avx2_usable()).
 const char* scan_plain_reals_portable(const char* p, const char* limit, std::span<float> values, std::size_t& i);
 const char* scan_plain_reals_avx2(const char* p, const char* limit, std::span<float> values, std::size_t& i);
+// And with AVX-512, which converts a window of up to 8 records at once by a plan worked out
+// for the window's layout and kept for the next windows of that layout (only when
+// output::avx512_usable()).
+const char* scan_plain_reals_avx512(const char* p, const char* limit, std::span<float> values, std::size_t& i);
 
 }  // namespace quillmere::run

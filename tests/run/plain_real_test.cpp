@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -32,6 +34,7 @@ void expect_loops_agree(const std::string& record, const char* end, float fast) 
   std::string padded = record + std::string(RecordSource::kReadAhead, '7');
   std::vector<std::pair<decltype(&scan_plain_reals), const char*>> loops = {{scan_plain_reals_portable, "portable"}};
   if (output::avx2_usable()) loops.emplace_back(scan_plain_reals_avx2, "AVX2");
+  if (output::avx512_usable()) loops.emplace_back(scan_plain_reals_avx512, "AVX-512");
   for (const auto& [loop, name] : loops) {
     float values[1] = {12345.0f};
     std::size_t i = 0;
@@ -204,6 +207,72 @@ std::string random_dump(std::mt19937& random, std::size_t count) {
     text += random() % 10 == 0 ? "\r\n" : "\n";
   }
   return text;
+}
+
+// Each record loop over the same text, in pieces of random sizes, must convert the very
+// records the portable loop converts, to the very same values, and stop where it stops.
+TEST(PlainReals, EveryLoopConvertsWhatThePortableLoopConverts) {
+  std::vector<std::pair<decltype(&scan_plain_reals), const char*>> loops;
+  if (output::avx2_usable()) loops.emplace_back(scan_plain_reals_avx2, "AVX2");
+  if (output::avx512_usable()) loops.emplace_back(scan_plain_reals_avx512, "AVX-512");
+  if (loops.empty()) GTEST_SKIP() << "this processor runs the portable loop only";
+  std::mt19937 random(12);
+  for (int round = 0; round < 40 && !HasFailure(); ++round) {
+    // Mostly plain records, in runs of one shape and of mixed shapes, with odd ones between;
+    // every fourth round long and in large pieces, so that the loops change course within one call.
+    const bool long_pieces = round % 4 == 3;
+    const std::size_t records = long_pieces ? 12000 : 3000;
+    std::string text;
+    std::uniform_real_distribution<float> spread(round % 2 ? -40.0f : 180.0f, round % 2 ? 40.0f : 330.0f);
+    for (std::size_t k = 0; k < records; ++k) {
+      const unsigned kind = random() % 1000;
+      if (kind < 900) {
+        // Long rounds keep to what the fast paths take (7 digits), so that no record stops them.
+        const int precision = round % 7 == 0 ? 1 + static_cast<int>(random() % 9)
+                              : long_pieces  ? 1 + static_cast<int>(random() % 7)
+                                             : 6;
+        text += general(spread(random), precision);
+      } else if (kind < 960 || long_pieces) {
+        text += std::to_string(random() % 100000000);  // up to 8 digits: some beyond 2^24
+      } else if (kind < 980) {
+        text += random() % 2 ? "9.999e+20" : "0.00000001";
+      } else {
+        const char* const odd[] = {"1..2", "-", "1-2", ".", "", "12345678.9", "-.5", "5.", "0.12345678", "1 2"};
+        text += odd[random() % std::size(odd)];
+      }
+      text += random() % 50 == 0 ? "\r\n" : "\n";
+    }
+    const std::string padded = text + std::string(RecordSource::kReadAhead, '\n');
+    const char* const limit = padded.data() + text.size();
+    std::vector<float> want(records, -1.0f);
+    std::vector<float> got(records, -1.0f);
+    const char* p = padded.data();
+    std::size_t i = 0;
+    while (p != limit && i < want.size()) {
+      const std::size_t piece = std::min(want.size(), i + 1 + random() % (long_pieces ? 8000 : 40));
+      for (const auto& [loop, name] : loops) {
+        std::size_t got_i = i;
+        const char* got_end = loop(p, limit, std::span<float>(got).first(piece), got_i);
+        std::size_t want_i = i;
+        const char* want_end = scan_plain_reals_portable(p, limit, std::span<float>(want).first(piece), want_i);
+        ASSERT_EQ(got_end - padded.data(), want_end - padded.data()) << name << ", round " << round;
+        ASSERT_EQ(got_i, want_i) << name << ", round " << round;
+        for (std::size_t k = i; k < want_i; ++k) {
+          ASSERT_TRUE(same_float(got[k], want[k])) << name << ", round " << round << ", value " << k << ": " << got[k]
+                                                   << " vs " << want[k];
+        }
+      }
+      std::size_t next_i = i;
+      const char* next = scan_plain_reals_portable(p, limit, std::span<float>(want).first(piece), next_i);
+      if (next == p) {
+        // An odd record: step over it as the full rules would.
+        next = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p))) + 1;
+        ++next_i;
+      }
+      p = next;
+      i = next_i;
+    }
+  }
 }
 
 TEST(ReadEach, ReadsAsReadFloatDoesFromMemory) {

@@ -13,4 +13,7 @@ char* put_decimal8_row_portable(char* out, int decimals, const float* values, st
 // Only when avx2_usable(); 0 <= decimals <= 3.
 char* put_decimal8_row_avx2(char* out, int decimals, const float* values, std::size_t count);
 
+// The same bytes, eight fields at a time with AVX-512 (only when avx512_usable()).
+char* put_decimal8_row_avx512(char* out, int decimals, const float* values, std::size_t count);
+
 }  // namespace quillmere::output

@@ -52,8 +52,8 @@ bool same_for_all_decimals(float value) {
 using RowLoop = char* (*)(char*, int, const float*, std::size_t);
 
 // Every value alone through put_decimal8, then all of them as rows through each row loop the
-// processor can run (the row shifted by one to three places too, so that each value meets
-// every position of a four-field group); every field must be put_decimal's.
+// processor can run (the row shifted by one to seven places too, so that each value meets
+// every position of a four- or eight-field group); every field must be put_decimal's.
 void expect_same_as_reference(const std::vector<float>& values) {
   int failures = 0;
   for (std::size_t i = 0; i < values.size() && failures < 5; ++i) {
@@ -64,12 +64,13 @@ void expect_same_as_reference(const std::vector<float>& values) {
   std::vector<std::pair<RowLoop, const char*>> loops = {{put_decimal8_row_portable, "portable row"},
                                                         {put_decimal8_row, "row"}};
   if (avx2_usable()) loops.emplace_back(put_decimal8_row_avx2, "AVX2 row");
+  if (avx512_usable()) loops.emplace_back(put_decimal8_row_avx512, "AVX-512 row");
   for (int d = 0; d <= 3; ++d) {
     std::string want;
     want.reserve(values.size() * 8);
     for (const float v : values) want += reference(d, v);
     for (const auto& [loop, name] : loops) {
-      for (std::size_t shift = 0; shift < 4 && shift <= values.size(); ++shift) {
+      for (std::size_t shift = 0; shift < 8 && shift <= values.size(); ++shift) {
         const std::size_t count = values.size() - shift;
         std::string got(count * 8 + 1, '#');
         char* end = loop(got.data(), d, values.data() + shift, count);

@@ -26,7 +26,7 @@ bool avx512_usable() {
 #if QUILLMERE_AVX2_CODE
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-           __builtin_cpu_supports("avx512vbmi");
+           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
 #else
     return false;
 #endif

@@ -90,6 +90,25 @@ PlanTable& plan_table() {
   return *table;
 }
 
+// Converts the `records` records of a window by `plan` into out[0 .. records); false (nothing
+// stored) when a mantissa of up to 8 digits is beyond the one-division path.
+QUILLMERE_AVX512 inline bool convert(const Plan& plan, unsigned records, __m512i offsets, float* out) {
+  const __m512i aligned = _mm512_maskz_permutexvar_epi8(plan.lanes, _mm512_load_si512(plan.from), offsets);
+  const __m512i pairs = _mm512_maddubs_epi16(aligned, _mm512_set1_epi16(0x010A));  // 10a + b
+  const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));    // 100a + b
+  const __m512i mantissas =
+      _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)), _mm512_srli_epi64(fours, 32));
+  if (_mm512_cmpge_epu64_mask(mantissas, _mm512_set1_epi64(std::int64_t{1} << 24)) != 0) return false;
+  const __m256 powers = _mm256_setr_ps(1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f);
+  const __m256 divisors = _mm256_permutevar8x32_ps(
+      powers, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan.decimals))));
+  // Clinger's fast path, as scan_plain_real: both operands exact, one rounding.
+  __m256 converted = _mm256_div_ps(_mm512_cvtepi64_ps(mantissas), divisors);
+  converted = _mm256_mask_xor_ps(converted, plan.negative, converted, _mm256_set1_ps(-0.0f));
+  _mm256_mask_storeu_ps(out, static_cast<__mmask8>((1u << records) - 1), converted);
+  return true;
+}
+
 }  // namespace
 
 QUILLMERE_AVX512 const char* scan_plain_reals_avx512(const char* p, const char* limit, std::span<float> values,
@@ -100,7 +119,6 @@ QUILLMERE_AVX512 const char* scan_plain_reals_avx512(const char* p, const char* 
   std::size_t n = i;
   const __m512i zero = _mm512_set1_epi8('0');
   const __m512i nine = _mm512_set1_epi8(9);
-  const __m256 powers = _mm256_setr_ps(1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f);
   // Dumps whose layouts seldom repeat, or whose records seldom fit a plan (precipitation:
   // zeros among numbers of every length), would work out a plan or go the AVX2 way for many
   // windows: when more than one window in eight of the last 512 did, the rest goes the AVX2 way.
@@ -127,41 +145,34 @@ QUILLMERE_AVX512 const char* scan_plain_reals_avx512(const char* p, const char* 
     // The records before the first byte of another kind, eight at most.
     const std::uint64_t others = ~(ends | digits | points | minus);
     if (others != 0) ends &= (others & (0 - others)) - 1;
-    std::uint64_t beyond = ends;
-    for (int k = 0; k < 8 && beyond != 0; ++k) beyond &= beyond - 1;
-    ends &= ~beyond;
+    ends = _pdep_u64(0xFF, ends);  // the first eight
 
-    const Plan* plan = nullptr;
     if (ends != 0) {
       const std::uint64_t covered = ends | (std::bit_floor(ends) - 1);
       const std::uint64_t point_bits = points & covered;
       const std::uint64_t minus_bits = minus & covered;
       const std::uint64_t hash =
           ends * 0x9E3779B97F4A7C15u ^ point_bits * 0xC2B2AE3D27D4EB4Fu ^ minus_bits * 0x165667B19E3779F9u;
-      Plan& slot = table.plans[hash >> (64 - kPlanBits)];
-      if (!slot.built || slot.line_ends != ends || slot.points != point_bits || slot.minus != minus_bits) {
-        build(slot, ends, point_bits, minus_bits);
+      Plan& plan = table.plans[hash >> (64 - kPlanBits)];
+      if (!plan.built || plan.line_ends != ends || plan.points != point_bits || plan.minus != minus_bits) {
+        build(plan, ends, point_bits, minus_bits);
         ++misses;
       }
-      if (slot.records != 0 && n + slot.records <= count) plan = &slot;
-    }
-    if (plan != nullptr) {
-      const __m512i aligned =
-          _mm512_maskz_permutexvar_epi8(plan->lanes, _mm512_load_si512(plan->from), offsets);
-      const __m512i pairs = _mm512_maddubs_epi16(aligned, _mm512_set1_epi16(0x010A));       // 10a + b
-      const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));         // 100a + b
-      const __m512i mantissas =
-          _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)), _mm512_srli_epi64(fours, 32));
-      // Up to 8 digits may exceed the one-division path: such a window goes the way below.
-      if (_mm512_cmpge_epu64_mask(mantissas, _mm512_set1_epi64(std::int64_t{1} << 24)) == 0) {
-        const __m256 divisors = _mm256_permutevar8x32_ps(
-            powers, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan->decimals))));
-        __m256 converted = _mm256_div_ps(_mm512_cvtepi64_ps(mantissas), divisors);
-        converted = _mm256_mask_xor_ps(converted, plan->negative, converted, _mm256_set1_ps(-0.0f));
-        _mm256_mask_storeu_ps(out + n, static_cast<__mmask8>((1u << plan->records) - 1), converted);
-        n += plan->records;
-        p += plan->bytes;
-        continue;
+      // When the plan takes every record of the window, where the next window starts follows
+      // from the line ends alone, without waiting for the plan to be fetched.
+      const auto records = static_cast<unsigned>(std::popcount(ends));
+      if (plan.records == records && n + records <= count) {
+        if (convert(plan, records, offsets, out + n)) {
+          n += records;
+          p += 64 - std::countl_zero(ends);
+          continue;
+        }
+      } else if (plan.records != 0 && n + plan.records <= count) {
+        if (convert(plan, plan.records, offsets, out + n)) {
+          n += plan.records;
+          p += plan.bytes;
+          continue;
+        }
       }
     }
     // A record no plan takes (exponents, CR LF, long or many-digit numbers...), or the end of

@@ -46,6 +46,20 @@ RecordSource::~RecordSource() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void RecordSource::refuse_long_record() const {
+  throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
+}
+
+std::string_view RecordSource::take_record(std::size_t text_end, std::size_t next) {
+  std::size_t len = text_end - begin_;
+  if (len > 0 && buffer_[text_end - 1] == '\r') --len;
+  if (len > kMaxRecord) refuse_long_record();
+  const std::string_view record(buffer_.data() + begin_, len);
+  begin_ = next;
+  ++record_number_;
+  return record;
+}
+
 bool RecordSource::refill() {
   if (at_eof_) return false;
   if (begin_ > 0) {
@@ -55,9 +69,7 @@ bool RecordSource::refill() {
   }
   if (end_ == capacity_) {
     // Room for the longest record and its CR LF; a full buffer beyond that holds a longer one.
-    if (capacity_ >= kMaxRecord + 2) {
-      throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
-    }
+    if (capacity_ >= kMaxRecord + 2) refuse_long_record();
     capacity_ = kMaxRecord + 2;
     buffer_.resize(capacity_ + kReadAhead);
   }
@@ -83,28 +95,14 @@ bool RecordSource::next_record(std::string_view& record) {
     const void* nl = scanned < end_ ? std::memchr(base + scanned, '\n', end_ - scanned) : nullptr;
     if (nl != nullptr) {
       const std::size_t line_end = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
-      std::size_t len = line_end - begin_;
-      if (len > 0 && base[line_end - 1] == '\r') --len;
-      if (len > kMaxRecord) {
-        throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
-      }
-      record = std::string_view(base + begin_, len);
-      begin_ = line_end + 1;
-      ++record_number_;
+      record = take_record(line_end, line_end + 1);
       return true;
     }
     const std::size_t pending = end_ - begin_;
     if (!refill()) {
       if (pending == 0) return false;
       // The last line of the file has no line end.
-      std::size_t len = pending;
-      if (buffer_[begin_ + len - 1] == '\r') --len;
-      if (len > kMaxRecord) {
-        throw Error(name_, record_number_ + 1, "record longer than " + std::to_string(kMaxRecord) + " bytes");
-      }
-      record = std::string_view(buffer_.data() + begin_, len);
-      begin_ = end_;
-      ++record_number_;
+      record = take_record(end_, end_);
       return true;
     }
     scanned = begin_ + pending;  // refill moved the pending bytes to the front

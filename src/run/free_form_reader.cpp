@@ -13,8 +13,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_undelimited(char c) { return is_blank(c) || c == ',' || c == '/'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Powers of ten that are exact: in float up to 10^10 (5^10 < 2^24), in double up to 10^22.
-constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// Powers of ten exact in double, up to 10^22 (those exact in float: kExactFloatPowers).
 constexpr double kDoublePowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 // The largest mantissa m with m * 5^e below 2^53, so that m * 10^e is exact in double.
@@ -68,7 +67,7 @@ const char* scan_plain_real(const char* p, float& value) {
   } else if (mantissa < (std::uint64_t{1} << 24) && e >= -10 && e <= 10) {
     // Clinger's fast path in float: both operands exact, one correctly rounded operation.
     const float m = static_cast<float>(mantissa);
-    magnitude = e >= 0 ? m * kFloatPowers[e] : m / kFloatPowers[-e];
+    magnitude = e >= 0 ? m * kExactFloatPowers[e] : m / kExactFloatPowers[-e];
   } else if (e >= 0 && e <= 22 && mantissa <= kDoubleMantissaLimits[static_cast<std::size_t>(e)]) {
     // The product is exact in double (and far below the float range's end), so the
     // conversion to float is the only rounding.

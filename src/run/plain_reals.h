@@ -7,6 +7,10 @@
 
 namespace quillmere::run {
 
+// The powers of ten exact in float (5^10 < 2^24): a mantissa below 2^24 divided or multiplied
+// by one of them is the correctly rounded value, the fast path of every record loop.
+inline constexpr float kExactFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 // Converts records from `p` on into values[i], values[i + 1], ... while they are plain numbers
 // that scan_plain_real converts (the same values, bit for bit), until `values` is full or `p`
 // reaches `limit`, the byte after a LF. Returns the first record not converted; `i` is advanced.

@@ -34,8 +34,6 @@ constexpr auto kGatherDigits = [] {
   return table;
 }();
 
-constexpr float kFloatPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
 // What the 64 bytes at a record start hold, one bit a byte.
 struct WindowBits {
   std::uint64_t line_ends;
@@ -117,22 +115,17 @@ QUILLMERE_AVX2 const char* scan_plain_reals_avx2(const char* p, const char* limi
       const unsigned decimals = point_bit != 0 ? length - point - 1 : 0;
       if (mantissa >= (std::uint64_t{1} << 24) || decimals > 10) break;
       // Clinger's fast path, as scan_plain_real: both operands exact, one rounding.
-      const float magnitude = static_cast<float>(mantissa) / kFloatPowers[decimals];
+      const float magnitude = static_cast<float>(mantissa) / kExactFloatPowers[decimals];
       out[n++] = minus != 0 ? -magnitude : magnitude;
       ends = _blsr_u64(ends);
       start = end + 1;
     }
     p += start;
-    if (ends != 0 || (odd != 0 && n < count)) {
-      // A record the window loop does not take (exponents, CR LF, many digits...), or one
-      // it cannot see whole: the scalar path, which may refuse it too.
+    // A record the window loop does not take (exponents, CR LF, many digits...), one it
+    // cannot see whole, or one with no line end in the window (64 bytes or more): the scalar
+    // path, which may refuse it too.
+    if (ends != 0 || (odd != 0 && n < count) || start == 0) {
       if (n == count || p == limit) break;
-      const char* const next = scan_plain_real(p, out[n]);
-      if (next == nullptr) break;
-      p = next;
-      ++n;
-    } else if (start == 0) {
-      // No line end in the window: a record of 64 bytes or more.
       const char* const next = scan_plain_real(p, out[n]);
       if (next == nullptr) break;
       p = next;

@@ -11,7 +11,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #endif
 
@@ -28,10 +27,10 @@ namespace {
 // right-aligned, so that two multiply-adds and one multiply give its mantissa, which is then
 // converted as scan_plain_real does: one float division by an exact power of ten.
 struct alignas(64) Plan {
-  std::uint8_t from[64];       // for each byte of the lanes, the window byte it takes
+  std::uint8_t from[64] = {};  // for each byte of the lanes, the window byte it takes
   std::uint64_t lanes = 0;     // the lane bytes that take a digit (the others are zero)
   std::uint64_t line_ends = 0, points = 0, minus = 0;  // the layout, within `bytes`
-  std::uint8_t decimals[8];    // of each record
+  std::uint8_t decimals[8] = {};  // of each record
   std::uint8_t bytes = 0;      // the window bytes the plan takes: its records and their LFs
   std::uint8_t records = 0;    // 0: the first record does not fit a plan
   std::uint8_t negative = 0;   // one bit a record
@@ -50,8 +49,6 @@ constexpr unsigned kLaneDigits = 8;  // mantissas below 10^8, checked against 2^
 // as have 1 to 8 digits, at most one point, at most 7 decimals and a minus only in front.
 void build(Plan& plan, std::uint64_t line_ends, std::uint64_t points, std::uint64_t minus) {
   plan = Plan{};
-  std::memset(plan.from, 0, sizeof plan.from);
-  std::memset(plan.decimals, 0, sizeof plan.decimals);
   plan.line_ends = line_ends;
   plan.points = points;
   plan.minus = minus;
@@ -99,9 +96,9 @@ QUILLMERE_AVX512 inline bool convert(const Plan& plan, unsigned records, __m512i
   const __m512i mantissas =
       _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)), _mm512_srli_epi64(fours, 32));
   if (_mm512_cmpge_epu64_mask(mantissas, _mm512_set1_epi64(std::int64_t{1} << 24)) != 0) return false;
-  const __m256 powers = _mm256_setr_ps(1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f);
   const __m256 divisors = _mm256_permutevar8x32_ps(
-      powers, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan.decimals))));
+      _mm256_loadu_ps(kExactFloatPowers),  // 10^0 .. 10^7: a plan has at most 7 decimals
+      _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan.decimals))));
   // Clinger's fast path, as scan_plain_real: both operands exact, one rounding.
   __m256 converted = _mm256_div_ps(_mm512_cvtepi64_ps(mantissas), divisors);
   converted = _mm256_mask_xor_ps(converted, plan.negative, converted, _mm256_set1_ps(-0.0f));

@@ -1,5 +1,5 @@
 #pragma once
-// The two loops behind put_decimal8_row, for the tests and benchmarks that compare them.
+// The loops behind put_decimal8_row, for the tests and benchmarks that compare them.
 
 #include <cstddef>
 
@@ -9,8 +9,8 @@ namespace quillmere::output {
 char* put_decimal8_row_portable(char* out, int decimals, const float* values, std::size_t count);
 
 // The same bytes, four fields at a time with AVX2; values a group cannot take (more than 7
-// digits, NaN, infinities, a minus sign with no room) go to put_decimal8 one by one.
-// Only when avx2_usable(); 0 <= decimals <= 3.
+// digits, NaN, infinities, a minus sign with no room) go to put_decimal8 one by one, rows
+// of other than 0 to 3 decimals to the portable loop. Only when avx2_usable().
 char* put_decimal8_row_avx2(char* out, int decimals, const float* values, std::size_t count);
 
 // The same bytes, eight fields at a time with AVX-512 (only when avx512_usable()).

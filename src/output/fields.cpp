@@ -174,8 +174,9 @@ char* put_decimal8_row_portable(char* out, int decimals, const float* values, st
 }
 
 char* put_decimal8_row(char* out, int decimals, const float* values, std::size_t count) {
-  if (decimals >= 0 && decimals <= 3 && avx512_usable()) return put_decimal8_row_avx512(out, decimals, values, count);
-  if (decimals >= 0 && decimals <= 3 && avx2_usable()) return put_decimal8_row_avx2(out, decimals, values, count);
+  // The vector loops hand other numbers of decimals to the portable one themselves.
+  if (avx512_usable()) return put_decimal8_row_avx512(out, decimals, values, count);
+  if (avx2_usable()) return put_decimal8_row_avx2(out, decimals, values, count);
   return put_decimal8_row_portable(out, decimals, values, count);
 }
 

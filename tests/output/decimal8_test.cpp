@@ -1,4 +1,4 @@
-// The fast F8.d fields (put_decimal8, and the portable and AVX2 row loops) against the reference put_decimal:
+// The fast F8.d fields (put_decimal8, and the portable, AVX2 and AVX-512 row loops) against the reference put_decimal:
 // every byte the same, over tricky values, halfway cases, field boundaries and many
 // random float bit patterns.
 #include <gtest/gtest.h>

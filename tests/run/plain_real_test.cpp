@@ -28,13 +28,22 @@ namespace {
 
 bool same_float(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
-// The record loops (portable, and AVX2 where it runs) on one record: they must take it
-// exactly when scan_plain_real does, with the very same value.
-void expect_loops_agree(const std::string& record, const char* end, float fast) {
-  std::string padded = record + std::string(RecordSource::kReadAhead, '7');
-  std::vector<std::pair<decltype(&scan_plain_reals), const char*>> loops = {{scan_plain_reals_portable, "portable"}};
+using RecordLoop = decltype(&scan_plain_reals);
+
+// The vector record loops this processor can run, with their names.
+std::vector<std::pair<RecordLoop, const char*>> vector_record_loops() {
+  std::vector<std::pair<RecordLoop, const char*>> loops;
   if (output::avx2_usable()) loops.emplace_back(scan_plain_reals_avx2, "AVX2");
   if (output::avx512_usable()) loops.emplace_back(scan_plain_reals_avx512, "AVX-512");
+  return loops;
+}
+
+// The record loops (portable, and the vector ones where they run) on one record: they must
+// take it exactly when scan_plain_real does, with the very same value.
+void expect_loops_agree(const std::string& record, const char* end, float fast) {
+  std::string padded = record + std::string(RecordSource::kReadAhead, '7');
+  std::vector<std::pair<RecordLoop, const char*>> loops = vector_record_loops();
+  loops.emplace_back(scan_plain_reals_portable, "portable");
   for (const auto& [loop, name] : loops) {
     float values[1] = {12345.0f};
     std::size_t i = 0;
@@ -212,9 +221,7 @@ std::string random_dump(std::mt19937& random, std::size_t count) {
 // Each record loop over the same text, in pieces of random sizes, must convert the very
 // records the portable loop converts, to the very same values, and stop where it stops.
 TEST(PlainReals, EveryLoopConvertsWhatThePortableLoopConverts) {
-  std::vector<std::pair<decltype(&scan_plain_reals), const char*>> loops;
-  if (output::avx2_usable()) loops.emplace_back(scan_plain_reals_avx2, "AVX2");
-  if (output::avx512_usable()) loops.emplace_back(scan_plain_reals_avx512, "AVX-512");
+  const std::vector<std::pair<RecordLoop, const char*>> loops = vector_record_loops();
   if (loops.empty()) GTEST_SKIP() << "this processor runs the portable loop only";
   std::mt19937 random(12);
   for (int round = 0; round < 40 && !HasFailure(); ++round) {
@@ -250,11 +257,11 @@ TEST(PlainReals, EveryLoopConvertsWhatThePortableLoopConverts) {
     std::size_t i = 0;
     while (p != limit && i < want.size()) {
       const std::size_t piece = std::min(want.size(), i + 1 + random() % (long_pieces ? 8000 : 40));
+      std::size_t want_i = i;
+      const char* const want_end = scan_plain_reals_portable(p, limit, std::span<float>(want).first(piece), want_i);
       for (const auto& [loop, name] : loops) {
         std::size_t got_i = i;
         const char* got_end = loop(p, limit, std::span<float>(got).first(piece), got_i);
-        std::size_t want_i = i;
-        const char* want_end = scan_plain_reals_portable(p, limit, std::span<float>(want).first(piece), want_i);
         ASSERT_EQ(got_end - padded.data(), want_end - padded.data()) << name << ", round " << round;
         ASSERT_EQ(got_i, want_i) << name << ", round " << round;
         for (std::size_t k = i; k < want_i; ++k) {
@@ -262,15 +269,14 @@ TEST(PlainReals, EveryLoopConvertsWhatThePortableLoopConverts) {
                                                    << " vs " << want[k];
         }
       }
-      std::size_t next_i = i;
-      const char* next = scan_plain_reals_portable(p, limit, std::span<float>(want).first(piece), next_i);
-      if (next == p) {
+      if (want_end == p) {
         // An odd record: step over it as the full rules would.
-        next = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p))) + 1;
-        ++next_i;
+        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p))) + 1;
+        ++i;
+      } else {
+        p = want_end;
+        i = want_i;
       }
-      p = next;
-      i = next_i;
     }
   }
 }

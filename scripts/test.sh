@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: a normal (Release) build and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then each fuzz target for a short
-# bounded time (FUZZ_SECONDS, default 20; 0 skips them).
+# Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
+# a normal (Release) build and an AddressSanitizer + UndefinedBehaviorSanitizer build, then
+# each fuzz target for a short bounded time (FUZZ_SECONDS, default 20; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+echo "== format"
+scripts/check-format.sh
 for kind in release sanitize; do
   echo "== $kind build"
   scripts/build.sh "$kind"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "output/fields.h"
-#include "sample_grids.h"
 #include "run/byte_source.h"
 #include "run/free_form_reader.h"
+#include "sample_grids.h"
 
 namespace {
 
@@ -173,7 +173,8 @@ void BM_ProbeValue(benchmark::State& state) {
 void BM_FreeFormReal(benchmark::State& state) {
   // Cell centres of a 1-degree grid, as the node list writes them.
   std::vector<float> values(kCells);
-  for (std::size_t i = 0; i < kCells; ++i) values[i] = i % 2 ? 0.5f + static_cast<float>(i % 360) : 89.5f - static_cast<float>(i / 360);
+  for (std::size_t i = 0; i < kCells; ++i)
+    values[i] = i % 2 ? 0.5f + static_cast<float>(i % 360) : 89.5f - static_cast<float>(i / 360);
   std::vector<char> text(values.size() * output::kFreeFormRealWidth);
   for (auto _ : state) {
     char* out = text.data();

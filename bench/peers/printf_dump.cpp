@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     values.resize(size);
     codes_get_double_array(h, "values", values.data(), &size);
     std::fprintf(out, "%ld %ld\n", ni, nj);
-    for (std::size_t i = 0; i < size; ++i) std::fprintf(out, "%g\n", static_cast<double>(static_cast<float>(values[i])));
+    for (std::size_t i = 0; i < size; ++i)
+      std::fprintf(out, "%g\n", static_cast<double>(static_cast<float>(values[i])));
     codes_handle_delete(h);
   }
   if (err != 0 || std::fclose(out) != 0) {

@@ -15,7 +15,7 @@
 namespace quillmere::fields {
 
 struct FrameSettings {
-  std::string APP;          // "PCP" or "TMP"
+  std::string APP;  // "PCP" or "TMP"
   float scale_factor = 1.0f;
   std::string domain_code;  // "NW": rows written last row first
   std::string kelvin_code;  // "dK": temperatures decoded in kelvin

@@ -36,7 +36,8 @@ class Grid {
 
  private:
   std::size_t index(std::int32_t row, std::int32_t column) const {
-    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column - 1);
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column - 1);
   }
 
   std::int32_t rows_ = 0;

@@ -76,9 +76,9 @@ void run_decoder(const std::string& input_name, output::Sink& console) {
                     strsignal(WTERMSIG(status)) + ") while decoding " + input_name);
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    throw Error(program, 0,
-                "the decoder failed with exit status " + std::to_string(WEXITSTATUS(status)) + " while decoding " +
-                    input_name);
+    throw Error(
+        program, 0,
+        "the decoder failed with exit status " + std::to_string(WEXITSTATUS(status)) + " while decoding " + input_name);
   }
 }
 

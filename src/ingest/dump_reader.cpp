@@ -27,12 +27,13 @@ void read_values(run::FreeFormReader& reader, fields::Grid& VAL, std::int32_t fr
   std::size_t done = 0;
   const ReadStatus status = reader.read_each(cells, done);
   if (status == ReadStatus::ok) return;
-  const std::string where = "frame " + std::to_string(frame) + ", value " + std::to_string(done + 1) + " of " +
-                            std::to_string(cells.size());
+  const std::string where =
+      "frame " + std::to_string(frame) + ", value " + std::to_string(done + 1) + " of " + std::to_string(cells.size());
   if (status == ReadStatus::end_of_file) {
     throw Error(reader.source_name(), 0, "the dump ends inside " + where + " (truncated dump?)");
   }
-  throw Error(reader.source_name(), reader.record_number(), "'" + reader.bad_value() + "' is not a number (" + where + ")");
+  throw Error(reader.source_name(), reader.record_number(),
+              "'" + reader.bad_value() + "' is not a number (" + where + ")");
 }
 
 }  // namespace
@@ -53,9 +54,9 @@ void read_dump(run::RunContext& ctx, output::Sink& console, run::RecordSource& s
   }
   const run::Configuration& cfg = ctx.config;
   if (xcount != cfg.xcount || ycount != cfg.ycount) {
-    throw Error(source.name(), reader.record_number(),
-                "frame 1 is " + size_text(xcount, ycount) + " but quillmere.cfg declares " +
-                    size_text(cfg.xcount, cfg.ycount));
+    throw Error(
+        source.name(), reader.record_number(),
+        "frame 1 is " + size_text(xcount, ycount) + " but quillmere.cfg declares " + size_text(cfg.xcount, cfg.ycount));
   }
   if (xcount < 1 || ycount < 1) {
     throw Error(source.name(), reader.record_number(), "frame 1 is " + size_text(xcount, ycount) + ": no cells");
@@ -77,8 +78,8 @@ void read_dump(run::RunContext& ctx, output::Sink& console, run::RecordSource& s
     ctx.day = time.day;
     ctx.hour = time.hour;
     if (month_start) {
-      output::write_free_form(console, {clock.start_day_number(), time.day_number, time.year, time.month, time.day,
-                                        time.hour});
+      output::write_free_form(console,
+                              {clock.start_day_number(), time.day_number, time.year, time.month, time.day, time.hour});
     }
     ++ctx.frame_counter;
 

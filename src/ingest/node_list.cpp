@@ -12,7 +12,8 @@ void write_node_list(run::RunContext& ctx, const std::string& path) {
   const auto rows = static_cast<std::int32_t>(ctx.LAT.size());
   const auto columns = static_cast<std::int32_t>(ctx.LON.size());
   for (std::int32_t i = 1; i <= columns; ++i) {
-    ctx.LON[static_cast<std::size_t>(i - 1)] = (cfg.xOrigin + static_cast<float>(i - 1) * cfg.xDelta) + cfg.xDelta / 2.0f;
+    ctx.LON[static_cast<std::size_t>(i - 1)] =
+        (cfg.xOrigin + static_cast<float>(i - 1) * cfg.xDelta) + cfg.xDelta / 2.0f;
   }
   std::int32_t node = 0;
   for (std::int32_t j = 1; j <= rows; ++j) {

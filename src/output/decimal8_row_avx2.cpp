@@ -20,7 +20,8 @@ template <int D>
 QUILLMERE_AVX2 inline __m256i four_fields(const float* values, bool& ok) {
   constexpr double kScale = D == 0 ? 1.0 : D == 1 ? 10.0 : D == 2 ? 100.0 : 1000.0;
   const __m128 v = _mm_loadu_ps(values);
-  const __m256d scaled = _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_cvtps_pd(v)), _mm256_set1_pd(kScale));
+  const __m256d scaled =
+      _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_cvtps_pd(v)), _mm256_set1_pd(kScale));
   // Seven digits at most; NaN fails the comparison too.
   ok = _mm256_movemask_pd(_mm256_cmp_pd(scaled, _mm256_set1_pd(9999999.5), _CMP_LT_OQ)) == 0xF;
   const __m256i m = _mm256_cvtepu32_epi64(_mm256_cvttpd_epi32(_mm256_add_pd(scaled, _mm256_set1_pd(0.5))));
@@ -40,20 +41,20 @@ QUILLMERE_AVX2 inline __m256i four_fields(const float* values, bool& ok) {
   // Digits 1 .. 7-D, the point, the D decimals (digit 0 is the '0' of m < 10^7).
   constexpr char kPoint = static_cast<char>(0x80);  // shuffled in as zero, the point ORed in below
   const auto at = [](int j) { return static_cast<char>(j < 7 - D ? j + 1 : j == 7 - D ? kPoint : j); };
-  const __m256i order = _mm256_setr_epi8(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),  //
-                                         at(0) + 8, at(1) + 8, at(2) + 8, at(3) + 8, at(4) + 8, at(5) + 8, at(6) + 8,
-                                         at(7) + 8, at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),  //
-                                         at(0) + 8, at(1) + 8, at(2) + 8, at(3) + 8, at(4) + 8, at(5) + 8, at(6) + 8,
-                                         at(7) + 8);
+  const __m256i order =
+      _mm256_setr_epi8(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),  //
+                       at(0) + 8, at(1) + 8, at(2) + 8, at(3) + 8, at(4) + 8, at(5) + 8, at(6) + 8, at(7) + 8, at(0),
+                       at(1), at(2), at(3), at(4), at(5), at(6), at(7),  //
+                       at(0) + 8, at(1) + 8, at(2) + 8, at(3) + 8, at(4) + 8, at(5) + 8, at(6) + 8, at(7) + 8);
   __m256i field = _mm256_or_si256(_mm256_shuffle_epi8(digits, order),
                                   _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{'.'} << (8 * (7 - D)))));
 
   // Leading zeros of the whole part become blanks, all but the one before the point: the
   // blanks are the bytes below the first non-zero byte, found as the lowest set bit.
   constexpr std::uint64_t kWhole = (std::uint64_t{1} << (8 * (6 - D))) - 1;  // bytes 0 .. 5-D
-  const __m256i nonzero = _mm256_or_si256(
-      _mm256_andnot_si256(_mm256_cmpeq_epi8(field, _mm256_set1_epi8('0')), _mm256_set1_epi64x(kWhole)),
-      _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << (8 * (6 - D)))));
+  const __m256i nonzero =
+      _mm256_or_si256(_mm256_andnot_si256(_mm256_cmpeq_epi8(field, _mm256_set1_epi8('0')), _mm256_set1_epi64x(kWhole)),
+                      _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{1} << (8 * (6 - D)))));
   const __m256i lowest = _mm256_and_si256(nonzero, _mm256_sub_epi64(_mm256_setzero_si256(), nonzero));
   const __m256i blanks = _mm256_sub_epi64(lowest, _mm256_set1_epi64x(1));
   field = _mm256_or_si256(_mm256_andnot_si256(blanks, field), _mm256_and_si256(blanks, _mm256_set1_epi8(' ')));

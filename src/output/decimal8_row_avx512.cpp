@@ -40,17 +40,17 @@ QUILLMERE_AVX512 inline __m512i eight_fields(const float* values, bool& ok) {
 
   constexpr char kPoint = static_cast<char>(0x80);
   const auto at = [](int j) { return static_cast<char>(j < 7 - D ? j + 1 : j == 7 - D ? kPoint : j); };
-  const __m512i order = _mm512_broadcast_i32x4(_mm_setr_epi8(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),
-                                                             at(0) + 8, at(1) + 8, at(2) + 8, at(3) + 8, at(4) + 8,
-                                                             at(5) + 8, at(6) + 8, at(7) + 8));
+  const __m512i order =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(0) + 8, at(1) + 8,
+                                           at(2) + 8, at(3) + 8, at(4) + 8, at(5) + 8, at(6) + 8, at(7) + 8));
   __m512i field = _mm512_or_si512(_mm512_shuffle_epi8(digits, order),
                                   _mm512_set1_epi64(static_cast<long long>(std::uint64_t{'.'} << (8 * (7 - D)))));
 
   constexpr std::uint64_t kWhole = (std::uint64_t{1} << (8 * (6 - D))) - 1;
-  const __m512i nonzero = _mm512_or_si512(
-      _mm512_andnot_si512(_mm512_movm_epi8(_mm512_cmpeq_epi8_mask(field, _mm512_set1_epi8('0'))),
-                          _mm512_set1_epi64(static_cast<long long>(kWhole))),
-      _mm512_set1_epi64(static_cast<long long>(std::uint64_t{1} << (8 * (6 - D)))));
+  const __m512i nonzero =
+      _mm512_or_si512(_mm512_andnot_si512(_mm512_movm_epi8(_mm512_cmpeq_epi8_mask(field, _mm512_set1_epi8('0'))),
+                                          _mm512_set1_epi64(static_cast<long long>(kWhole))),
+                      _mm512_set1_epi64(static_cast<long long>(std::uint64_t{1} << (8 * (6 - D)))));
   const __m512i lowest = _mm512_and_si512(nonzero, _mm512_sub_epi64(_mm512_setzero_si512(), nonzero));
   const __m512i blanks = _mm512_sub_epi64(lowest, _mm512_set1_epi64(1));
   field = _mm512_or_si512(_mm512_andnot_si512(blanks, field), _mm512_and_si512(blanks, _mm512_set1_epi8(' ')));

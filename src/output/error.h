@@ -13,8 +13,7 @@ class Error : public std::runtime_error {
   // `file` may be empty when no file is involved; `record` is 0 when unknown.
   // `stop_text`, when not empty, is the console stop message printed on standard
   // output before the report (e.g. "Program terminated @127").
-  Error(std::string file, std::int64_t record, const std::string& what,
-        std::string stop_text = {});
+  Error(std::string file, std::int64_t record, const std::string& what, std::string stop_text = {});
 
   const std::string& file() const { return file_; }
   std::int64_t record() const { return record_; }

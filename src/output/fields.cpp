@@ -1,13 +1,13 @@
 #include "output/fields.h"
 
-#include "output/decimal8_row.h"
-#include "output/vector_unit.h"
-
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "output/decimal8_row.h"
+#include "output/vector_unit.h"
 
 namespace quillmere::output {
 namespace {
@@ -26,8 +26,7 @@ char* right_align(char* out, int width, const char* body, int len) {
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr std::uint64_t kIntPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr std::uint64_t kIntPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 }  // namespace
 
@@ -48,8 +47,7 @@ char* put_integer(char* out, int width, std::int64_t value) {
 
 char* put_zero_filled(char* out, int width, std::int64_t value) {
   char digits[24];
-  const std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
   (void)ec;
   const int ndigits = static_cast<int>(end - digits);
@@ -182,9 +180,7 @@ char* put_decimal8_row(char* out, int decimals, const float* values, std::size_t
 
 char* put_skip(char* out, int count) { return fill(out, count, ' '); }
 
-char* put_free_form_integer(char* out, std::int32_t value) {
-  return put_integer(out, kFreeFormIntegerWidth, value);
-}
+char* put_free_form_integer(char* out, std::int32_t value) { return put_integer(out, kFreeFormIntegerWidth, value); }
 
 char* put_free_form_real(char* out, float value) {
   constexpr int width = kFreeFormRealWidth;

@@ -13,19 +13,25 @@ namespace quillmere::output {
 
 class FixedLine {
  public:
-  FixedLine& text(int width, std::string_view value) { return put(width, [&](char* p) { return put_text(p, width, value); }); }
+  FixedLine& text(int width, std::string_view value) {
+    return put(width, [&](char* p) { return put_text(p, width, value); });
+  }
   FixedLine& literal(std::string_view value) {
     line_.append(value);
     return *this;
   }
-  FixedLine& integer(int width, std::int64_t value) { return put(width, [&](char* p) { return put_integer(p, width, value); }); }
+  FixedLine& integer(int width, std::int64_t value) {
+    return put(width, [&](char* p) { return put_integer(p, width, value); });
+  }
   FixedLine& zero_filled(int width, std::int64_t value) {
     return put(width, [&](char* p) { return put_zero_filled(p, width, value); });
   }
   FixedLine& decimal(int width, int decimals, float value) {
     return put(width, [&](char* p) { return put_decimal(p, width, decimals, value); });
   }
-  FixedLine& skip(int count) { return put(count, [&](char* p) { return put_skip(p, count); }); }
+  FixedLine& skip(int count) {
+    return put(count, [&](char* p) { return put_skip(p, count); });
+  }
 
   std::string_view view() const { return line_; }
   // Writes the line to `sink` and ends it.

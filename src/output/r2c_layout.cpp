@@ -25,12 +25,20 @@ void write_info_lines(Sink& console, const run::Clock& clock) {
   FixedLine()
       .text(10, "Info: ")
       .literal("  runtime    ")
-      .literal(sub(t, 0, 2)).literal(":").literal(sub(t, 2, 2)).literal(":").literal(sub(t, 4, 2))
+      .literal(sub(t, 0, 2))
+      .literal(":")
+      .literal(sub(t, 2, 2))
+      .literal(":")
+      .literal(sub(t, 4, 2))
       .write_to(console);
   FixedLine()
       .text(10, "Info: ")
       .literal("  rundate  ")
-      .literal(sub(d, 0, 4)).literal("-").literal(sub(d, 4, 2)).literal("-").literal(sub(d, 6, 2))
+      .literal(sub(d, 0, 4))
+      .literal("-")
+      .literal(sub(d, 4, 2))
+      .literal("-")
+      .literal(sub(d, 6, 2))
       .write_to(console);
 }
 
@@ -53,9 +61,15 @@ void WRITE_HEADER(std::string_view APP, Sink& unit, std::string_view PROJECTION,
   const std::string& t = clock.TIME;
   FixedLine()
       .text(20, ":CreationDate       ")
-      .literal(sub(d, 0, 4)).literal("-").literal(sub(d, 4, 2)).literal("-").literal(sub(d, 6, 2))
+      .literal(sub(d, 0, 4))
+      .literal("-")
+      .literal(sub(d, 4, 2))
+      .literal("-")
+      .literal(sub(d, 6, 2))
       .literal("  ")
-      .literal(sub(t, 0, 2)).literal(":").literal(sub(t, 2, 2))
+      .literal(sub(t, 0, 2))
+      .literal(":")
+      .literal(sub(t, 2, 2))
       .write_to(unit);
   comment40(unit);
   FixedLine().text(40, "#---------------------------------------").write_to(unit);
@@ -89,8 +103,8 @@ void WRITE_HEADER(std::string_view APP, Sink& unit, std::string_view PROJECTION,
   FixedLine().text(20, ":EndHeader          ").write_to(unit);
 }
 
-void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year, std::int32_t month,
-                      std::int32_t day, std::int32_t hour) {
+void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year, std::int32_t month, std::int32_t day,
+                      std::int32_t hour) {
   FixedLine()
       .literal(":frame")
       .integer(5, frame_counter)

@@ -22,8 +22,8 @@ void WRITE_HEADER(std::string_view APP, Sink& unit, std::string_view PROJECTION,
                   Sink& console);
 
 // ":frame" line of a frame: frame counter twice, then the quoted date and hour.
-void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year, std::int32_t month,
-                      std::int32_t day, std::int32_t hour);
+void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year, std::int32_t month, std::int32_t day,
+                      std::int32_t hour);
 
 // One grid row as one line of 8-column decimal fields, however many values it has.
 void write_value_row(Sink& sink, std::span<const float> row, int decimals);

@@ -30,7 +30,8 @@ void write_total_file(run::RunContext& ctx, Sink& console) {
   Sink& file = *opened;
   const run::Configuration& cfg = ctx.config;
   const std::string comment = "#" + std::string(40, ' ');
-  write_free_form(file, {"########################################" " "});
+  write_free_form(file, {"########################################"
+                         " "});
   write_free_form(file, {":FileType r2c  ASCII  EnSim 1.0          "});
   write_free_form(file, {comment});
   write_free_form(file, {"# DataType               2D Rect Cell    "});

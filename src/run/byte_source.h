@@ -50,7 +50,7 @@ class RecordSource {
 
  private:
   RecordSource(int fd, std::string name, std::size_t capacity);
-  bool refill();  // false when nothing more could be read
+  bool refill();                                 // false when nothing more could be read
   [[noreturn]] void refuse_long_record() const;  // throws Error naming the record
   // The record of the bytes from begin_ to `text_end` (a CR at its end left out), checked for
   // length and counted; reading goes on at `next`.

@@ -14,9 +14,9 @@ namespace {
 
 using output::write_free_form;
 
-const char* const kRecordNames[] = {"",           "xOrigin",   "yOrigin",      "xcount",     "ycount",
-                                    "xDelta",     "yDelta",    "PROJECTION",   "ELLIPSOID",  "time step",
-                                    "scale factor", "domain code", "kelvin code"};
+const char* const kRecordNames[] = {"",           "xOrigin",    "yOrigin",   "xcount",    "ycount",       "xDelta",
+                                    "yDelta",     "PROJECTION", "ELLIPSOID", "time step", "scale factor", "domain code",
+                                    "kelvin code"};
 
 std::string describe(int record) {
   return "configuration record " + std::to_string(record) + " (" + kRecordNames[record] + ")";
@@ -26,8 +26,7 @@ std::string describe(int record) {
 void read_value(FreeFormReader& reader, int record, const ReadItem& item) {
   switch (reader.read(std::span<const ReadItem>(&item, 1))) {
     case ReadStatus::ok: return;
-    case ReadStatus::end_of_file:
-      throw Error(reader.source_name(), 0, "end of file while reading " + describe(record));
+    case ReadStatus::end_of_file: throw Error(reader.source_name(), 0, "end of file while reading " + describe(record));
     case ReadStatus::syntax: {
       const char* expected = item.kind == ReadItem::Kind::integer ? "an integer" : "a number";
       throw Error(reader.source_name(), reader.record_number(),

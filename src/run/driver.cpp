@@ -1,12 +1,12 @@
 #include "run/driver.h"
 
 #include "calendar/gregorian_calendar.h"
+#include "fields/side_files.h"
 #include "output/error.h"
 #include "output/free_form.h"
 #include "output/r2c_layout.h"
 #include "output/sink.h"
 #include "output/total_file.h"
-#include "fields/side_files.h"
 #include "run/configuration.h"
 #include "run/file_work.h"
 #include "run/output_setup.h"
@@ -53,8 +53,9 @@ void write_day_number_check(RunContext& ctx, output::Sink& console) {
 int run_program(const Invocation& invocation) {
   output::Sink& console = output::Sink::console();
   if (!invocation.argument) {
-    throw Error("", 0, "usage: quillmere FILE   (FILE as glb_2017_pcp.grb: year in characters 5-8, "
-                       "key PCP or TMP in 10-12; quillmere.cfg is read from the working folder)");
+    throw Error("", 0,
+                "usage: quillmere FILE   (FILE as glb_2017_pcp.grb: year in characters 5-8, "
+                "key PCP or TMP in 10-12; quillmere.cfg is read from the working folder)");
   }
   RunContext ctx;
   write_banner(console, "* Compile date 2024-07-31 *");

@@ -1,5 +1,7 @@
 #include "run/file_work.h"
 
+#include <unistd.h>
+
 #include "calendar/gregorian_calendar.h"
 #include "fields/frame_sequence.h"
 #include "fields/pipelined_frames.h"
@@ -10,8 +12,6 @@
 #include "output/free_form.h"
 #include "run/byte_source.h"
 #include "run/progress.h"
-
-#include <unistd.h>
 
 namespace quillmere::run {
 
@@ -33,8 +33,7 @@ void process_input_file(RunContext& ctx, output::Sink& console, output::Sink& fr
 
   RecordSource dump = RecordSource::open(ingest::kDumpFile);
   const Configuration& cfg = ctx.config;
-  fields::FrameSequence sequence({ctx.APP, cfg.scale_factor, cfg.domain_code, cfg.kelvin_code}, frame_file,
-                                 side_files);
+  fields::FrameSequence sequence({ctx.APP, cfg.scale_factor, cfg.domain_code, cfg.kelvin_code}, frame_file, side_files);
   ProgressLine progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1,
                         calendar::FrameClock(ctx.run_year, cfg.time_step).frame_limit(),
                         std::int64_t{cfg.xcount} * cfg.ycount);

@@ -53,7 +53,8 @@ const char* scan_plain_real(const char* p, float& value) {
     const bool negative_exponent = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     const char* const exponent_first = p;
-    for (unsigned d; (d = digit_value(*p)) < 10 && p - exponent_first < 4; ++p) exponent = exponent * 10 + static_cast<int>(d);
+    for (unsigned d; (d = digit_value(*p)) < 10 && p - exponent_first < 4; ++p)
+      exponent = exponent * 10 + static_cast<int>(d);
     if (p == exponent_first || digit_value(*p) < 10) return nullptr;
     if (negative_exponent) exponent = -exponent;
   }
@@ -243,10 +244,8 @@ FreeFormReader::Got FreeFormReader::next_value(std::string_view& token, bool& qu
 
 bool FreeFormReader::store(const ReadItem& item, std::string_view token, bool quoted) {
   switch (item.kind) {
-    case ReadItem::Kind::integer:
-      return !quoted && parse_integer(token, *item.integer);
-    case ReadItem::Kind::real:
-      return !quoted && parse_real(token, *item.real);
+    case ReadItem::Kind::integer: return !quoted && parse_integer(token, *item.integer);
+    case ReadItem::Kind::real: return !quoted && parse_real(token, *item.real);
     case ReadItem::Kind::text:
       item.text->assign(token.substr(0, item.length));
       item.text->resize(item.length, ' ');

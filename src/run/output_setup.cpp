@@ -27,8 +27,8 @@ std::optional<output::Sink> setup_output_file(RunContext& ctx, output::Sink& con
   output::Sink unit = output::Sink::create_file(std::string(trim_trailing_blanks(ctx.FLN.get(kOutputName))));
   output::write_free_form(console, {"Opened ", ctx.FLN.get(kOutputName).substr(0, 50)});
   const Configuration& cfg = ctx.config;
-  output::WRITE_HEADER(ctx.APP, unit, cfg.PROJECTION, cfg.ELLIPSOID, cfg.xOrigin, cfg.yOrigin, cfg.xcount,
-                       cfg.ycount, cfg.xDelta, cfg.yDelta, console);
+  output::WRITE_HEADER(ctx.APP, unit, cfg.PROJECTION, cfg.ELLIPSOID, cfg.xOrigin, cfg.yOrigin, cfg.xcount, cfg.ycount,
+                       cfg.xDelta, cfg.yDelta, console);
   return unit;
 }
 

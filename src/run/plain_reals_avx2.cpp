@@ -106,9 +106,10 @@ QUILLMERE_AVX2 const char* scan_plain_reals_avx2(const char* p, const char* limi
 
       // The digits, point left out, gathered at the right end and summed in pairs, fours, eights.
       const __m128i text = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + first)), zero);
-      const __m128i gather = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kGatherDigits[length * 17 + point].data()));
-      const __m128i pairs = _mm_maddubs_epi16(_mm_shuffle_epi8(text, gather), _mm_set1_epi16(0x010A));  // 10a + b
-      const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));                         // 100a + b
+      const __m128i gather =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kGatherDigits[length * 17 + point].data()));
+      const __m128i pairs = _mm_maddubs_epi16(_mm_shuffle_epi8(text, gather), _mm_set1_epi16(0x010A));    // 10a + b
+      const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));                            // 100a + b
       const __m128i eights = _mm_madd_epi16(_mm_packus_epi32(fours, fours), _mm_set1_epi32(0x00012710));  // 10^4a + b
       const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
       const std::uint64_t mantissa = (halves & 0xFFFFFFFFu) * 100000000u + (halves >> 32);

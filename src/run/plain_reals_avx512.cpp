@@ -27,13 +27,13 @@ namespace {
 // right-aligned, so that two multiply-adds and one multiply give its mantissa, which is then
 // converted as scan_plain_real does: one float division by an exact power of ten.
 struct alignas(64) Plan {
-  std::uint8_t from[64] = {};  // for each byte of the lanes, the window byte it takes
-  std::uint64_t lanes = 0;     // the lane bytes that take a digit (the others are zero)
+  std::uint8_t from[64] = {};                          // for each byte of the lanes, the window byte it takes
+  std::uint64_t lanes = 0;                             // the lane bytes that take a digit (the others are zero)
   std::uint64_t line_ends = 0, points = 0, minus = 0;  // the layout, within `bytes`
-  std::uint8_t decimals[8] = {};  // of each record
-  std::uint8_t bytes = 0;      // the window bytes the plan takes: its records and their LFs
-  std::uint8_t records = 0;    // 0: the first record does not fit a plan
-  std::uint8_t negative = 0;   // one bit a record
+  std::uint8_t decimals[8] = {};                       // of each record
+  std::uint8_t bytes = 0;                              // the window bytes the plan takes: its records and their LFs
+  std::uint8_t records = 0;                            // 0: the first record does not fit a plan
+  std::uint8_t negative = 0;                           // one bit a record
   bool built = false;
 };
 
@@ -92,13 +92,13 @@ PlanTable& plan_table() {
 QUILLMERE_AVX512 inline bool convert(const Plan& plan, unsigned records, __m512i offsets, float* out) {
   const __m512i aligned = _mm512_maskz_permutexvar_epi8(plan.lanes, _mm512_load_si512(plan.from), offsets);
   const __m512i pairs = _mm512_maddubs_epi16(aligned, _mm512_set1_epi16(0x010A));  // 10a + b
-  const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));    // 100a + b
+  const __m512i fours = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010064));   // 100a + b
   const __m512i mantissas =
       _mm512_add_epi64(_mm512_mul_epu32(fours, _mm512_set1_epi64(10000)), _mm512_srli_epi64(fours, 32));
   if (_mm512_cmpge_epu64_mask(mantissas, _mm512_set1_epi64(std::int64_t{1} << 24)) != 0) return false;
-  const __m256 divisors = _mm256_permutevar8x32_ps(
-      _mm256_loadu_ps(kExactFloatPowers),  // 10^0 .. 10^7: a plan has at most 7 decimals
-      _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan.decimals))));
+  const __m256 divisors =
+      _mm256_permutevar8x32_ps(_mm256_loadu_ps(kExactFloatPowers),  // 10^0 .. 10^7: a plan has at most 7 decimals
+                               _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(plan.decimals))));
   // Clinger's fast path, as scan_plain_real: both operands exact, one rounding.
   __m256 converted = _mm256_div_ps(_mm512_cvtepi64_ps(mantissas), divisors);
   converted = _mm256_mask_xor_ps(converted, plan.negative, converted, _mm256_set1_ps(-0.0f));

@@ -72,9 +72,8 @@ void check_year(RunContext& ctx, output::Sink& console, std::FILE* console_input
   output::write_free_form(console, {"Check is this is correct"});
   output::write_free_form(console, {"Error reading yyyymmdd  hh:", ctx.year, ctx.month, ctx.day, ctx.hour});
   pause_before_stop(console, console_input);
-  throw Error("", 0,
-              "the year '" + name.substr(4, 4) +
-                  "' (argument characters 5 to 8) is not a number; no frame was written");
+  throw Error(
+      "", 0, "the year '" + name.substr(4, 4) + "' (argument characters 5 to 8) is not a number; no frame was written");
 }
 
 }  // namespace quillmere::run

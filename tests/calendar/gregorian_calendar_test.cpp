@@ -28,10 +28,9 @@ void expect_date(const Date& d, int year, int month, int day) {
 
 TEST(Calendar, KnownDatesConvertBothWays) {
   const DateCase cases[] = {
-      {2000, 1, 1, 2451545},  {2017, 1, 1, 2457755},  {1970, 1, 1, 2440588},
-      {2000, 2, 28, 2451603}, {2000, 2, 29, 2451604}, {2000, 3, 1, 2451605},
-      {1900, 2, 28, 2415079}, {1900, 3, 1, 2415080},  {2100, 2, 28, 2488128},
-      {2100, 3, 1, 2488129},  {2024, 2, 29, 2460370}, {1900, 1, 1, 2415021},
+      {2000, 1, 1, 2451545},   {2017, 1, 1, 2457755},   {1970, 1, 1, 2440588},  {2000, 2, 28, 2451603},
+      {2000, 2, 29, 2451604},  {2000, 3, 1, 2451605},   {1900, 2, 28, 2415079}, {1900, 3, 1, 2415080},
+      {2100, 2, 28, 2488128},  {2100, 3, 1, 2488129},   {2024, 2, 29, 2460370}, {1900, 1, 1, 2415021},
       {2100, 12, 31, 2488434}, {2016, 12, 31, 2457754},
   };
   for (const auto& c : cases) {
@@ -78,8 +77,8 @@ TEST(Calendar, EveryDayFrom1900To2100RoundTripsWithConsecutiveNumbers) {
         const std::int32_t n = JULIAN(y, m, d);
         const Date back = to_date(n);
         if (n != expected || back.year != y || back.month != m || back.day != d) {
-          ADD_FAILURE() << y << "-" << m << "-" << d << ": day " << n << " (expected " << expected
-                        << ") back to " << back.year << "-" << back.month << "-" << back.day;
+          ADD_FAILURE() << y << "-" << m << "-" << d << ": day " << n << " (expected " << expected << ") back to "
+                        << back.year << "-" << back.month << "-" << back.day;
           ++failures;
         }
       }

@@ -1,9 +1,10 @@
 // The variable steps and the frame sequence on small grids.
+#include "fields/frame_sequence.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "fields/frame_sequence.h"
 #include "fields/variable_steps.h"
 #include "support/program_run.h"
 
@@ -41,9 +42,9 @@ TEST(TemperatureStep, KelvinOnlyForExactDKThenLimits) {
     float in, out;
   };
   const Case cases[] = {
-      {"dK", 273.15f, 0.0f},        {"dK", 300.0f, 300.0f - 273.15f}, {"dK", 400.0f, 100.0f},
-      {"dK", 150.0f, -100.0f},      {"dk", 300.0f, 100.0f},           {"DK", 20.0f, 20.0f},
-      {" d", -250.0f, -100.0f},     {"xx", 100.0f, 100.0f},           {"xx", 100.01f, 100.0f},
+      {"dK", 273.15f, 0.0f},    {"dK", 300.0f, 300.0f - 273.15f}, {"dK", 400.0f, 100.0f},
+      {"dK", 150.0f, -100.0f},  {"dk", 300.0f, 100.0f},           {"DK", 20.0f, 20.0f},
+      {" d", -250.0f, -100.0f}, {"xx", 100.0f, 100.0f},           {"xx", 100.01f, 100.0f},
       {"xx", -100.0f, -100.0f},
   };
   for (const auto& c : cases) {

@@ -2,9 +2,8 @@
 // write failure on that thread still stops the run.
 #include "fields/pipelined_frames.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <random>
 

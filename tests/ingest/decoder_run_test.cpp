@@ -1,16 +1,16 @@
 // The decoder run and the dump reader seen from the working folder, with a stand-in
 // decoder (./wgrib, a shell script) that writes a prepared dump.
+#include "ingest/decoder_run.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "ingest/decoder_run.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
 
 namespace quillmere::testing {
 namespace {
-
 
 void prepare(const WorkFolder& folder, const std::string& decoder, const std::string& dump) {
   folder.write("quillmere.cfg", test_configuration());
@@ -42,7 +42,8 @@ TEST(DecoderCommand, EchoKeeps116ColumnsAndTheWholeNameIsPassed) {
        " wgrib glb_2017_pcp reanalysis version two.grb" + options + std::string(2, ' ') + "\n " + std::string(44, ' ')},
       // a name that starts with '-' cannot pass for an option
       {"-lb_2017_pcp.grb", "./-lb_2017_pcp.grb",
-       " wgrib ./-lb_2017_pcp.grb" + std::string(14, ' ') + options + std::string(9, ' ') + "\n " + std::string(37, ' ')},
+       " wgrib ./-lb_2017_pcp.grb" + std::string(14, ' ') + options + std::string(9, ' ') + "\n " +
+           std::string(37, ' ')},
   };
   for (const auto& c : cases) {
     WorkFolder folder;
@@ -51,7 +52,8 @@ TEST(DecoderCommand, EchoKeeps116ColumnsAndTheWholeNameIsPassed) {
     EXPECT_EQ(r.exit_code, 0) << c.argument << r.err;
     EXPECT_EQ(folder.read("wgrib-args.txt"), lines({c.passed, "-d", "all", "-text", "-o", "temp.txt"}));
     EXPECT_NE(r.out.find("\n" + c.echo + "\n xcount,ycount           3           2\n"), std::string::npos)
-        << c.argument << "\n" << r.out;
+        << c.argument << "\n"
+        << r.out;
   }
 }
 
@@ -95,24 +97,30 @@ TEST(DecoderRun, FailuresOfTheDecoderStopTheRun) {
 }
 
 TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames) {
-  const std::string frame1 = ":frame    1    1     \"2017/01/01  01:00\"\n   4.000   5.000   6.000\n"
-                             "   1.000   2.000   3.000\n:EndFrame\n";
+  const std::string frame1 =
+      ":frame    1    1     \"2017/01/01  01:00\"\n   4.000   5.000   6.000\n"
+      "   1.000   2.000   3.000\n:EndFrame\n";
   struct Case {
     std::string name, dump, message;
     bool first_frame_written;
   };
   const Case cases[] = {
       {"empty dump", "", "temp.txt: the dump holds no frame", false},
-      {"text for a header", "grid\n1\n", "temp.txt, record 1: the first frame header is not two integers: found 'grid'", false},
-      {"first frame of another size", "4 2\n", "temp.txt, record 1: frame 1 is 4 x 2 (columns x rows) but quillmere.cfg declares 3 x 2", false},
+      {"text for a header", "grid\n1\n", "temp.txt, record 1: the first frame header is not two integers: found 'grid'",
+       false},
+      {"first frame of another size", "4 2\n",
+       "temp.txt, record 1: frame 1 is 4 x 2 (columns x rows) but quillmere.cfg declares 3 x 2", false},
       {"enormous counts", "2000000000 2000000000\n", "frame 1 is 2000000000 x 2000000000", false},
-      {"bad value", kDumpFrame + "3 2\n1\n2\nabc\n", "temp.txt, record 11: 'abc' is not a number (frame 2, value 3 of 6)", true},
+      {"bad value", kDumpFrame + "3 2\n1\n2\nabc\n",
+       "temp.txt, record 11: 'abc' is not a number (frame 2, value 3 of 6)", true},
       {"not a number", kDumpFrame + "3 2\n1\nnan\n", "'nan' is not a number (frame 2, value 2 of 6)", true},
       {"infinite value", kDumpFrame + "3 2\ninf\n", "'inf' is not a number (frame 2, value 1 of 6)", true},
       {"too large for a float", kDumpFrame + "3 2\n1e39\n", "'1e39' is not a number (frame 2, value 1 of 6)", true},
       {"truncated", kDumpFrame + "3 2\n1\n2\n", "temp.txt: the dump ends inside frame 2, value 3 of 6", true},
-      {"frame of another size", kDumpFrame + "3 3\n", "temp.txt, record 8: frame 2 is 3 x 3 (columns x rows) but frame 1 is 3 x 2", true},
-      {"text for a later header", kDumpFrame + "next\n", "temp.txt, record 8: the header of frame 2 is not two integers", true},
+      {"frame of another size", kDumpFrame + "3 3\n",
+       "temp.txt, record 8: frame 2 is 3 x 3 (columns x rows) but frame 1 is 3 x 2", true},
+      {"text for a later header", kDumpFrame + "next\n",
+       "temp.txt, record 8: the header of frame 2 is not two integers", true},
   };
   for (const auto& c : cases) {
     WorkFolder folder;
@@ -122,7 +130,8 @@ TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames)
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
-    EXPECT_EQ(mask_clock(folder.read("glb_2017_pcp.r2c")), header_only() + (c.first_frame_written ? with_crlf(frame1) : ""));
+    EXPECT_EQ(mask_clock(folder.read("glb_2017_pcp.r2c")),
+              header_only() + (c.first_frame_written ? with_crlf(frame1) : ""));
     EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c"));
   }
 }
@@ -143,8 +152,9 @@ TEST(NodeList, NegativeSpacingRunsDownwardAndAnOldLongerListIsReplaced) {
   folder.write("glb_nodes.xyz", std::string(10000, 'x'));
   const ProgramResult r = run(folder);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(folder.read("glb_nodes.xyz"),
-            with_crlf(lines({"   9.750000       59.87500               1", "   9.250000       59.87500               2"})));
+  EXPECT_EQ(
+      folder.read("glb_nodes.xyz"),
+      with_crlf(lines({"   9.750000       59.87500               1", "   9.250000       59.87500               2"})));
 }
 
 }  // namespace

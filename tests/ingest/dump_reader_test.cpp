@@ -1,10 +1,11 @@
 // The dump reader on in-memory dumps: where each value lands, how frames are stamped and
 // counted, and when the loop ends.
+#include "ingest/dump_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "ingest/dump_reader.h"
 #include "output/sink.h"
 #include "support/program_run.h"
 
@@ -19,7 +20,8 @@ struct Seen {
 
 class RecordingHandler : public fields::FrameHandler {
  public:
-  void frame_body(fields::Grid& VAL, fields::Grid&, std::int32_t frame_counter, const calendar::FrameTime& time) override {
+  void frame_body(fields::Grid& VAL, fields::Grid&, std::int32_t frame_counter,
+                  const calendar::FrameTime& time) override {
     frames.push_back({{VAL.cells().begin(), VAL.cells().end()}, frame_counter, time});
   }
   void probe(const fields::Grid&, const fields::Grid&, const calendar::FrameTime&) override { ++probes; }

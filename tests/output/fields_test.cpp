@@ -51,11 +51,8 @@ TEST(TextField, RightAlignsOrCuts) {
     std::string_view value;
     std::string expected;
   } const cases[] = {
-      {5, "abc", "  abc"},
-      {3, "abc", "abc"},
-      {2, "abc", "ab"},
-      {4, "", "    "},
-      {6, "ab  ", "  ab  "},  // trailing blanks are part of the text
+      {5, "abc", "  abc"}, {3, "abc", "abc"},     {2, "abc", "ab"},
+      {4, "", "    "},     {6, "ab  ", "  ab  "},  // trailing blanks are part of the text
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " '" << c.value << "'");
@@ -91,8 +88,12 @@ TEST(ZeroFilledField, FillsWithZerosOrGivesAsterisks) {
     std::int64_t value;
     std::string expected;
   } const cases[] = {
-      {2, 5, "05"},     {4, 2024, "2024"}, {2, 0, "00"},       {2, 23, "23"},
-      {2, 123, "**"},   {4, 12345, "****"},
+      {2, 5, "05"},
+      {4, 2024, "2024"},
+      {2, 0, "00"},
+      {2, 23, "23"},
+      {2, 123, "**"},
+      {4, 12345, "****"},
       // w digits and a sign never fit in w columns.
       {4, -5, "****"},
       {2, -1, "**"},
@@ -158,8 +159,7 @@ TEST(DecimalField, RoundsTheExactValueAndLaysItOut) {
       {8, 2, -kInf, "********"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "width " << c.width << ", " << c.decimals << " decimals, value "
-                                    << c.value);
+    SCOPED_TRACE(::testing::Message() << "width " << c.width << ", " << c.decimals << " decimals, value " << c.value);
     EXPECT_EQ(decimal(c.width, c.decimals, c.value), c.expected);
   }
 }
@@ -169,18 +169,10 @@ TEST(FreeFormReal, WorkedExamples) {
     float value;
     std::string expected;
   } const cases[] = {
-      {45.5f, "   45.50000    "},
-      {0.001f, "  1.0000000E-03"},
-      {0.25f, "  0.2500000    "},
-      {-180.0f, "  -180.0000    "},
-      {9999999.0f, "   9999999.    "},
-      {10000000.0f, "  1.0000000E+07"},
-      {0.0f, "  0.0000000E+00"},
-      {-179.875f, "  -179.8750    "},
-      {89.875f, "   89.87500    "},
-      {1.0f, "   1.000000    "},
-      {1234567.0f, "   1234567.    "},
-      {-2.5e7f, " -2.5000000E+07"},
+      {45.5f, "   45.50000    "},   {0.001f, "  1.0000000E-03"},     {0.25f, "  0.2500000    "},
+      {-180.0f, "  -180.0000    "}, {9999999.0f, "   9999999.    "}, {10000000.0f, "  1.0000000E+07"},
+      {0.0f, "  0.0000000E+00"},    {-179.875f, "  -179.8750    "},  {89.875f, "   89.87500    "},
+      {1.0f, "   1.000000    "},    {1234567.0f, "   1234567.    "}, {-2.5e7f, " -2.5000000E+07"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

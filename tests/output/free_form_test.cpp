@@ -1,4 +1,3 @@
-#include "support/program_run.h"
 #include "output/free_form.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "output/sink.h"
+#include "support/program_run.h"
 
 namespace quillmere::output {
 namespace {
@@ -22,7 +22,6 @@ std::string blanks(std::size_t n) { return std::string(n, ' '); }
 // Captures free-form writes as the exact bytes of a file, line ends included.
 class FreeFormRecords : public ::testing::Test {
  protected:
-
   std::string written(const std::function<void(Sink&)>& write) {
     {
       Sink sink = Sink::create_file(path_);
@@ -57,15 +56,32 @@ TEST_F(FreeFormRecords, WorkedExamples) {
       {"real 10000000", [](Sink& s) { write_free_form(s, {10000000.0f}); }, "  1.0000000E+07\r\n"},
       {"real 0", [](Sink& s) { write_free_form(s, {0.0f}); }, "  0.0000000E+00\r\n"},
       {"text abc", [](Sink& s) { write_free_form(s, {"abc"}); }, " abc\r\n"},
-      {"texts ab cd", [](Sink& s) { write_free_form(s, {"ab", "cd"}); }, " abcd\r\n"},
-      {"text and integer", [](Sink& s) { write_free_form(s, {"# files =", 1}); },
+      {"texts ab cd",
+       [](Sink& s) {
+         write_free_form(s, {"ab", "cd"});
+       },
+       " abcd\r\n"},
+      {"text and integer",
+       [](Sink& s) {
+         write_free_form(s, {"# files =", 1});
+       },
        " # files =           1\r\n"},
-      {"integer and text", [](Sink& s) { write_free_form(s, {5, "abc"}); }, "           5 abc\r\n"},
+      {"integer and text",
+       [](Sink& s) {
+         write_free_form(s, {5, "abc"});
+       },
+       "           5 abc\r\n"},
       // 42 characters: 4 trailing blanks of the second real's field and 11 leading ones of the
       // integer's field stand before the "1".
-      {"two reals and an integer", [](Sink& s) { write_free_form(s, {-179.875f, 89.875f, 1}); },
+      {"two reals and an integer",
+       [](Sink& s) {
+         write_free_form(s, {-179.875f, 89.875f, 1});
+       },
        "  -179.8750       89.87500               1\r\n"},
-      {"seven integers", [](Sink& s) { write_free_form(s, {1, 2, 3, 4, 5, 6, 7}); },
+      {"seven integers",
+       [](Sink& s) {
+         write_free_form(s, {1, 2, 3, 4, 5, 6, 7});
+       },
        "           1           2           3           4           5           6\r\n"
        "           7\r\n"},
   };
@@ -109,8 +125,7 @@ TEST_F(FreeFormRecords, NumbersThatDoNotFitStartTheNextRecord) {
 
 TEST_F(FreeFormRecords, TextsThatDoNotFitStartTheNextRecord) {
   const std::vector<std::int32_t> six = {1, 2, 3, 4, 5, 6};
-  const std::string six_fields =
-      "           1           2           3           4           5           6";
+  const std::string six_fields = "           1           2           3           4           5           6";
   auto after_six = [&](const std::string& text) {
     return written([&](Sink& s) {
       FreeFormRecord r(s);
@@ -133,11 +148,19 @@ TEST_F(FreeFormRecords, LongNameAfterOpenedRunsOverSeveralRecords) {
   std::string name;
   for (int i = 0; i < 256; ++i) name += static_cast<char>('a' + i % 26);
   const std::string got = written({"Opened ", name});
-  EXPECT_EQ(got, " Opened \r\n"
-                 " " + name.substr(0, 79) + "\r\n"
-                 " " + name.substr(79, 79) + "\r\n"
-                 " " + name.substr(158, 79) + "\r\n"
-                 " " + name.substr(237) + "\r\n");
+  EXPECT_EQ(got,
+            " Opened \r\n"
+            " " +
+                name.substr(0, 79) +
+                "\r\n"
+                " " +
+                name.substr(79, 79) +
+                "\r\n"
+                " " +
+                name.substr(158, 79) +
+                "\r\n"
+                " " +
+                name.substr(237) + "\r\n");
 }
 
 TEST_F(FreeFormRecords, EachWriteEndsItsOwnRecords) {

@@ -1,4 +1,3 @@
-#include "support/program_run.h"
 #include "output/sink.h"
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "output/error.h"
+#include "support/program_run.h"
 
 namespace quillmere::output {
 namespace {

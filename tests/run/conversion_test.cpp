@@ -35,7 +35,8 @@ std::string grib_file(const std::vector<std::vector<double>>& frames, long param
 }
 
 // A working folder with the configuration, the GRIB file and our wgrib as ./wgrib.
-void prepare(const WorkFolder& folder, const std::string& config, const std::string& grib_name, const std::string& grib) {
+void prepare(const WorkFolder& folder, const std::string& config, const std::string& grib_name,
+             const std::string& grib) {
   folder.write("quillmere.cfg", config);
   folder.write(grib_name, grib);
   std::filesystem::create_symlink(WGRIB_BINARY, folder.file("wgrib"));
@@ -56,32 +57,34 @@ void expect_file(const WorkFolder& folder, const std::string& name, const std::s
 }
 
 std::string file_loop_lines(const std::string& r2c_name) {
-  return lines({" # files =           1", "           1", " " + r2c_name + std::string(63, ' '), " " + std::string(79, ' '),
-                " " + std::string(79, ' '), " " + std::string(19, ' '), " glb_        2017",
+  return lines({" # files =           1", "           1", " " + r2c_name + std::string(63, ' '),
+                " " + std::string(79, ' '), " " + std::string(79, ' '), " " + std::string(19, ' '), " glb_        2017",
                 " " + std::string(54, '*'), "Processing file #    1/    1 2017 01 01 01Z"});
 }
 
 std::string command_echo(const std::string& grib_name) {
-  const std::string command = "wgrib " + grib_name + std::string(32 - grib_name.size(), ' ') + "   -d all -text -o  temp.txt" +
-                              std::string(50, ' ');
+  const std::string command = "wgrib " + grib_name + std::string(32 - grib_name.size(), ' ') +
+                              "   -d all -text -o  temp.txt" + std::string(50, ' ');
   return " " + command.substr(0, 79) + "\n " + command.substr(79) + "\n";
 }
 
 TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
   WorkFolder folder;
   prepare(folder, test_configuration("6", "2.0", "NW", "dK"), "glb_2017_pcp.grb",
-          grib_file({{0.5, 1.25, M, -0.75, 0, 12.3}, {2, M, 0.0234375, 3.5, 400, 600}, {0.25, 0.75, M, -2.5, 499.5, 0.125}}));
+          grib_file(
+              {{0.5, 1.25, M, -0.75, 0, 12.3}, {2, M, 0.0234375, 3.5, 400, 600}, {0.25, 0.75, M, -2.5, 499.5, 0.125}}));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
   auto echo = configuration_echo();
   echo[9] = "   2.000000    ";
-  EXPECT_EQ(quillmere_lines(r.out),
-            start_lines("glb_2017_pcp.grb                        ", "PCP", "2017    ") + lines(echo) +
-                lines({" ##########################", "glb_2017_pcp.r2c", " Opened glb_2017_pcp.r2c" + std::string(34, ' '),
-                       "    Info:   runtime    hh:mm:ss", "    Info:   rundate  yyyy-mm-dd"}) +
-                file_loop_lines("glb_2017_pcp.r2c") + command_echo("glb_2017_pcp.grb") +
-                " xcount,ycount           3           2\n" + closing_lines());
+  EXPECT_EQ(
+      quillmere_lines(r.out),
+      start_lines("glb_2017_pcp.grb                        ", "PCP", "2017    ") + lines(echo) +
+          lines({" ##########################", "glb_2017_pcp.r2c", " Opened glb_2017_pcp.r2c" + std::string(34, ' '),
+                 "    Info:   runtime    hh:mm:ss", "    Info:   rundate  yyyy-mm-dd"}) +
+          file_loop_lines("glb_2017_pcp.r2c") + command_echo("glb_2017_pcp.grb") +
+          " xcount,ycount           3           2\n" + closing_lines());
   EXPECT_TRUE(r.err.empty()) << r.err;
   for (const std::string name : {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz", "fort.888", "fort.777"}) {
     expect_file(folder, name, "pcp_run/" + name);
@@ -94,7 +97,8 @@ TEST(Conversion, TemperatureInKelvinBeyondBothLimitsWithoutRowFlip) {
           grib_file({{273.15, 300, 400, 150, 250.5, 0}, {310.25, 233.15, 273.16, 373.15, 373.16, 173.15}}, 11));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_tmp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  for (const std::string name : {"glb_2017_tmp.r2c", "fort.888", "fort.777"}) expect_file(folder, name, "tmp_run/" + name);
+  for (const std::string name : {"glb_2017_tmp.r2c", "fort.888", "fort.777"})
+    expect_file(folder, name, "tmp_run/" + name);
   expect_file(folder, "glb_nodes.xyz", "pcp_run/glb_nodes.xyz");
   EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c"));
   EXPECT_NE(r.out.find("\n xcount,ycount           3           2\n ****"), std::string::npos) << r.out;
@@ -108,8 +112,9 @@ TEST(Conversion, KelvinCodeOtherThanDKOnlyLimits) {
             grib_file({{273.15, 300, 400, 150, 250.5, 0}}, 11));
     const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_tmp.grb"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(folder.read("glb_2017_tmp.r2c").find("\r\n  100.00  100.00  100.00\r\n  100.00  100.00    0.00\r\n:EndFrame"),
-              std::string::npos)
+    EXPECT_NE(
+        folder.read("glb_2017_tmp.r2c").find("\r\n  100.00  100.00  100.00\r\n  100.00  100.00    0.00\r\n:EndFrame"),
+        std::string::npos)
         << code;
   }
 }
@@ -122,11 +127,12 @@ TEST(Conversion, FramesBeyondTheFrameLimitAreIgnored) {
   prepare(folder, test_configuration("3000", "1.0", "XX", "dK"), "glb_2017_pcp.grb", grib_file(frames));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(folder.read("fort.888"), with_crlf(lines({":frame    1    1     \"2017/01/01  01:00\"",
-                                                      ":frame    2    2     \"2017/05/06  01:00\"",
-                                                      ":frame    3    3     \"2017/09/08  01:00\""})));
-  const std::string last_frame = with_crlf(lines(
-      {":frame    3    3     \"2017/09/08  01:00\"", "   3.000   3.000   3.000", "   3.000   3.000   3.000", ":EndFrame"}));
+  EXPECT_EQ(folder.read("fort.888"),
+            with_crlf(lines({":frame    1    1     \"2017/01/01  01:00\"", ":frame    2    2     \"2017/05/06  01:00\"",
+                             ":frame    3    3     \"2017/09/08  01:00\""})));
+  const std::string last_frame =
+      with_crlf(lines({":frame    3    3     \"2017/09/08  01:00\"", "   3.000   3.000   3.000",
+                       "   3.000   3.000   3.000", ":EndFrame"}));
   const std::string r2c = folder.read("glb_2017_pcp.r2c");
   EXPECT_EQ(r2c.substr(r2c.size() - last_frame.size()), last_frame);
   const std::string totals = with_crlf(lines({"      6.      6.      6.", "      6.      6.      6."}));
@@ -154,9 +160,10 @@ TEST(Conversion, HourlyStepShowsTheMonthStartRecord) {
             std::string::npos)
       << r.out.substr(r.out.size() - 400);
   const std::string frame_lines = folder.read("fort.888");
-  EXPECT_NE(frame_lines.find(":frame  743  743     \"2017/01/31  23:00\"\r\n:frame  744  744     \"2017/02/01  00:00\"\r\n"
-                             ":frame  745  745     \"2017/02/01  01:00\"\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      frame_lines.find(":frame  743  743     \"2017/01/31  23:00\"\r\n:frame  744  744     \"2017/02/01  00:00\"\r\n"
+                       ":frame  745  745     \"2017/02/01  01:00\"\r\n"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ TEST(RunStart, KeyOtherThanPcpOrTmpStopsAfterTheEchoes) {
     folder.write("quillmere.cfg", test_configuration());
     const ProgramResult r = run(folder, {argument});
     const std::string key = argument.size() >= 12 ? argument.substr(9, 3) : "   ";
-    EXPECT_EQ(r.out, lines({" ***************************", " * Program quillmere(1)    *",
-                            " * Compile date 2024-07-31 *", " ***************************",
-                            " fln = " + (argument + std::string(40, ' ')).substr(0, 40), " app = " + key,
-                            " date_Key    = 2017    "}))
+    EXPECT_EQ(r.out,
+              lines({" ***************************", " * Program quillmere(1)    *", " * Compile date 2024-07-31 *",
+                     " ***************************", " fln = " + (argument + std::string(40, ' ')).substr(0, 40),
+                     " app = " + key, " date_Key    = 2017    "}))
         << argument;
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("'" + key + "'"), std::string::npos) << r.err;
@@ -103,10 +103,12 @@ TEST(Configuration, EveryMalformedOrMissingRecordStopsTheRunNamingFileAndRecord)
       folder.write("quillmere.cfg", cfg);
       const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
       SCOPED_TRACE("record " + std::to_string(k) + (truncated ? " missing" : " malformed"));
-      EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + config_prefix(static_cast<std::size_t>(k - 1)));
+      EXPECT_EQ(mask_clock(r.out),
+                start_lines(kFln40, "PCP", "2017    ") + config_prefix(static_cast<std::size_t>(k - 1)));
       EXPECT_EQ(r.exit_code, 1);
-      const std::string where = truncated ? "quillmere.cfg: end of file while reading configuration record "
-                                          : "quillmere.cfg, record " + std::to_string(k) + ": syntax error reading configuration record ";
+      const std::string where =
+          truncated ? "quillmere.cfg: end of file while reading configuration record "
+                    : "quillmere.cfg, record " + std::to_string(k) + ": syntax error reading configuration record ";
       EXPECT_NE(r.err.find(where + std::to_string(k)), std::string::npos) << r.err;
       EXPECT_FALSE(folder.exists("glb_2017_pcp.r2c"));
     }
@@ -118,7 +120,9 @@ TEST(Configuration, MissingOrNonPositiveTimeStepStopsAt127) {
   struct Case {
     std::string step_records, echo;
   };
-  const Case cases[] = {{"", "           0"}, {"six\n", "           0"}, {"0\n1.0\nNW\ndK\n", "           0"},
+  const Case cases[] = {{"", "           0"},
+                        {"six\n", "           0"},
+                        {"0\n1.0\nNW\ndK\n", "           0"},
                         {"-6\n1.0\nNW\ndK\n", "          -6"}};
   for (const auto& c : cases) {
     WorkFolder folder;
@@ -143,8 +147,7 @@ TEST(Configuration, NineRecordsEndAtRecordTen) {
 
 TEST(Configuration, LongTextsAreCutAndShortOnesPadded) {
   WorkFolder folder;
-  folder.write("quillmere.cfg",
-               "-100.0\n40.0\n3\n2\n0.5\n0.25\nTRANSVERSE_MERCATOR_X\n\"it's\"\n6\n1.0\nNWX\nd\n");
+  folder.write("quillmere.cfg", "-100.0\n40.0\n3\n2\n0.5\n0.25\nTRANSVERSE_MERCATOR_X\n\"it's\"\n6\n1.0\nNWX\nd\n");
   const ProgramResult r = run(folder, {"glb_2017_tmp.grb"});
   const std::string out = r.out;
   EXPECT_NE(out.find("\n TRANSVERSE_MERCA\n it's            \n"), std::string::npos) << out;
@@ -161,9 +164,9 @@ TEST(FrameFileSetUp, HeaderIsWrittenAndConsoleShowsNameAndOpened) {
     EXPECT_NE(mask_clock(r.out).find(config_prefix(12) + " ##########################\n" + name + "\n Opened " + name +
                                      std::string(34, ' ') +
                                      "\n    Info:   runtime    hh:mm:ss\n    Info:   rundate  yyyy-mm-dd\n"
-                                     " # files =           1\n           1\n " + name + std::string(63, ' ') + "\n " +
-                                     std::string(79, ' ') + "\n " + std::string(79, ' ') + "\n " +
-                                     std::string(19, ' ') + "\n glb_        2017\n"),
+                                     " # files =           1\n           1\n " +
+                                     name + std::string(63, ' ') + "\n " + std::string(79, ' ') + "\n " +
+                                     std::string(79, ' ') + "\n " + std::string(19, ' ') + "\n glb_        2017\n"),
               std::string::npos)
         << r.out;
     const std::string header = with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_" + key + ".r2c"));
@@ -189,10 +192,9 @@ TEST(YearCheck, YearTextsThatReadAsNumbers) {
 
 // The year shown is the one the day-number check left: the failed read does not store.
 TEST(YearCheck, BadYearShowsTheRecordsAndPausesWithoutHangingOnClosedInput) {
-  const std::string tail = lines({" Aplication = PCP", " filename = glb_2O17_pcp.r2c              ",
-                                  " Check is this is correct",
-                                  " Error reading yyyymmdd  hh:          -1           1           1           1",
-                                  "@ 390  -  hit Enter to abort"});
+  const std::string tail = lines(
+      {" Aplication = PCP", " filename = glb_2O17_pcp.r2c              ", " Check is this is correct",
+       " Error reading yyyymmdd  hh:          -1           1           1           1", "@ 390  -  hit Enter to abort"});
   struct Case {
     std::optional<std::string> input;
     std::string expected_tail;

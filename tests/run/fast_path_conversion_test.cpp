@@ -36,9 +36,9 @@ std::string configuration(const std::string& scale, const std::string& domain) {
 // full free-form rules read (blanks, a sign, a D exponent, a comment, an empty record...).
 std::string random_dump(std::mt19937& random, float low, float high) {
   std::uniform_real_distribution<float> spread(low, high);
-  const char* const odd[] = {"  12.5", "+3.25",  "1.5D2", "7 comment", "2,3",  "-.5",     ".5",     "5.",
-                             "1e5",    "0e0",    "\t8",   "-0",        "00.010", "1.0E-07", "1e-41",  "9999.9995",
-                             "-4.5e1", "0.0005", "2.5",   "-2.5",      "\n6",   "99999.99"};
+  const char* const odd[] = {"  12.5", "+3.25",  "1.5D2", "7 comment", "2,3",    "-.5",     ".5",    "5.",
+                             "1e5",    "0e0",    "\t8",   "-0",        "00.010", "1.0E-07", "1e-41", "9999.9995",
+                             "-4.5e1", "0.0005", "2.5",   "-2.5",      "\n6",    "99999.99"};
   std::string dump;
   char buffer[64];
   for (int frame = 0; frame < kFrames; ++frame) {
@@ -139,7 +139,8 @@ TEST(FastPathConversion, PrecipitationRowsAndTotalsAreTheReferenceBytes) {
   const std::string got = value_rows(folder.read("glb_2017_pcp.r2c"), frames);
   EXPECT_EQ(frames, kFrames);
   ASSERT_EQ(got.size(), want.size());
-  EXPECT_TRUE(got == want) << "first difference at byte " << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+  EXPECT_TRUE(got == want) << "first difference at byte "
+                           << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
 
   std::string totals;
   for (int row = kRows - 1; row >= 0; --row) {
@@ -170,7 +171,8 @@ TEST(FastPathConversion, TemperatureRowsAreTheReferenceBytes) {
   const std::string got = value_rows(folder.read("glb_2017_tmp.r2c"), frames);
   EXPECT_EQ(frames, kFrames);
   ASSERT_EQ(got.size(), want.size());
-  EXPECT_TRUE(got == want) << "first difference at byte " << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+  EXPECT_TRUE(got == want) << "first difference at byte "
+                           << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "support/program_run.h"
 #include "run/free_form_reader.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 
 #include "output/error.h"
 #include "run/byte_source.h"
+#include "support/program_run.h"
 
 namespace quillmere::run {
 namespace {
@@ -317,10 +317,48 @@ TEST(FreeFormReader, FailuresTellTheRecordAndTheValue) {
 // status, record number and the failing text, record after record.
 TEST(FreeFormReader, FastPathForOneRealAgreesWithTheCompletePath) {
   const std::vector<std::string> records = {
-      "  273.15", "9.999e+20", "1e-05", "-0", ".5", "5.", "-.5", "1.5d3", "1.5D-3", "3*2.5", "273.1 274.2",
-      "7,", "8/", "", "+5", "\t42\t", "  -12.5e-3  a comment", "1,5", ",7", "/", "5*", "'3'", "1e", "1e-50",
-      "-1e-50", "1e39", "3.4028236e38", "1.00000005960464477539", "16777217", "1e5x", "0x10", "-", "-.", "nan",
-      "inf", "-inf", "1..2", "5*3", "00012", "1 2 3", "  ", "-9.999e-1",
+      "  273.15",
+      "9.999e+20",
+      "1e-05",
+      "-0",
+      ".5",
+      "5.",
+      "-.5",
+      "1.5d3",
+      "1.5D-3",
+      "3*2.5",
+      "273.1 274.2",
+      "7,",
+      "8/",
+      "",
+      "+5",
+      "\t42\t",
+      "  -12.5e-3  a comment",
+      "1,5",
+      ",7",
+      "/",
+      "5*",
+      "'3'",
+      "1e",
+      "1e-50",
+      "-1e-50",
+      "1e39",
+      "3.4028236e38",
+      "1.00000005960464477539",
+      "16777217",
+      "1e5x",
+      "0x10",
+      "-",
+      "-.",
+      "nan",
+      "inf",
+      "-inf",
+      "1..2",
+      "5*3",
+      "00012",
+      "1 2 3",
+      "  ",
+      "-9.999e-1",
   };
   std::string text;
   for (const auto& r : records) text += r + "\n";

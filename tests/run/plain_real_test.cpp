@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "run/byte_source.h"
 #include "output/vector_unit.h"
+#include "run/byte_source.h"
 #include "run/free_form_reader.h"
 #include "run/plain_reals.h"
 
@@ -69,23 +69,57 @@ bool check_text(const std::string& number) {
   EXPECT_EQ(end, record.data() + record.size()) << "'" << number << "'";
   float reference = 0.0f;
   const auto [after, ec] = std::from_chars(number.data(), number.data() + number.size(), reference);
-  EXPECT_TRUE(ec == std::errc() && after == number.data() + number.size()) << "'" << number << "' taken by the fast path, not by from_chars";
-  EXPECT_TRUE(same_float(fast, reference)) << "'" << number << "': fast " << std::hexfloat << fast << ", from_chars "
-                                           << reference;
+  EXPECT_TRUE(ec == std::errc() && after == number.data() + number.size())
+      << "'" << number << "' taken by the fast path, not by from_chars";
+  EXPECT_TRUE(same_float(fast, reference))
+      << "'" << number << "': fast " << std::hexfloat << fast << ", from_chars " << reference;
   return true;
 }
 
 std::string general(float v, int precision) {
   char buffer[64];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, precision).ptr);
+  return std::string(buffer,
+                     std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, precision).ptr);
 }
 
 TEST(PlainReal, TrickyTexts) {
   const char* const taken[] = {
-      "0", "-0", "0.0", "-0.000", "1", "-1", "243.592", "9.999e+20", "9.999E+20", "1e5", "1E-5", "-2.5e-3", "1.",
-      "-.5", ".5", "16777216", "16777217", "16777218", "16777219", "33554433", "9007199254740991", "4.5e15",
-      "0.1", "0.3", "3.4028235e38", "1e22", "1e10", "1e-10", "123456e-10", "0e9999", "1.17549e-38", "00000000001",
-      "1234567890123456789", "0.0000000000000000001", "3.4028234e+38", "340282350000000000000000000000000000000",
+      "0",
+      "-0",
+      "0.0",
+      "-0.000",
+      "1",
+      "-1",
+      "243.592",
+      "9.999e+20",
+      "9.999E+20",
+      "1e5",
+      "1E-5",
+      "-2.5e-3",
+      "1.",
+      "-.5",
+      ".5",
+      "16777216",
+      "16777217",
+      "16777218",
+      "16777219",
+      "33554433",
+      "9007199254740991",
+      "4.5e15",
+      "0.1",
+      "0.3",
+      "3.4028235e38",
+      "1e22",
+      "1e10",
+      "1e-10",
+      "123456e-10",
+      "0e9999",
+      "1.17549e-38",
+      "00000000001",
+      "1234567890123456789",
+      "0.0000000000000000001",
+      "3.4028234e+38",
+      "340282350000000000000000000000000000000",
   };
   for (const char* t : taken) check_text(t);
   // Halfway between two floats: ties to even, as from_chars.
@@ -94,9 +128,10 @@ TEST(PlainReal, TrickyTexts) {
 }
 
 TEST(PlainReal, RefusesWhatItMustLeaveToTheFullRules) {
-  const char* const refused[] = {"",     "+1",   "1.5d3", "1.5D3", " 1",   "1 ",   "1,",     "1/",  "1e",   "1e+",
-                                 "-",    ".",    "-.",    "e5",    "1.5e", "abc",  "1..2",   "nan", "inf",  "-inf",
-                                 "0x10", "1e50", "1e-50", "1e-40", "2*3",  "1\r1", "1e00001", "12345678901234567890"};
+  const char* const refused[] = {"",     "+1",    "1.5d3", "1.5D3", " 1",   "1 ",      "1,",
+                                 "1/",   "1e",    "1e+",   "-",     ".",    "-.",      "e5",
+                                 "1.5e", "abc",   "1..2",  "nan",   "inf",  "-inf",    "0x10",
+                                 "1e50", "1e-50", "1e-40", "2*3",   "1\r1", "1e00001", "12345678901234567890"};
   for (const char* t : refused) {
     const std::string record = std::string(t) + "\n";
     float value = 7.0f;
@@ -133,9 +168,8 @@ TEST(PlainReal, RandomFloatsInEveryFormTheDumpMayHold) {
     }
     char buffer[64];
     taken += check_text(std::string(buffer, std::to_chars(buffer, buffer + 64, v).ptr)) ? 1 : 0;
-    taken += check_text(std::string(buffer, std::to_chars(buffer, buffer + 64, v, std::chars_format::fixed, 4).ptr))
-                 ? 1
-                 : 0;
+    taken +=
+        check_text(std::string(buffer, std::to_chars(buffer, buffer + 64, v, std::chars_format::fixed, 4).ptr)) ? 1 : 0;
     total += 2;
     if (HasFailure()) return;
   }
@@ -183,8 +217,8 @@ void expect_same_reading(std::size_t frame, RecordSource fast_source, RecordSour
         break;  // a bad value: both read on after it in the next round
       }
       ASSERT_LT(i, done) << "round " << round << ": the fast reading stopped early";
-      ASSERT_TRUE(same_float(values[i], want[i])) << "round " << round << " value " << i << ": " << values[i]
-                                                  << " vs " << want[i];
+      ASSERT_TRUE(same_float(values[i], want[i]))
+          << "round " << round << " value " << i << ": " << values[i] << " vs " << want[i];
     }
     if (fast_status == ReadStatus::ok) {
       ASSERT_EQ(done, frame);
@@ -196,11 +230,42 @@ void expect_same_reading(std::size_t frame, RecordSource fast_source, RecordSour
 std::string random_dump(std::mt19937& random, std::size_t count) {
   std::string text;
   std::uniform_real_distribution<float> spread(-50.0f, 400.0f);
-  const char* const odd[] = {"  12.5",  "+3.25", "1.5D2", "7 comment", "2,3", "", "-.5",   ".5",  "5.",   "1e5",
-                             "0e0",     "'4'",   "3*2",   "\t8",       "9/",  ",", "1.5e", "abc", "1e50", "1e-41",
-                             "1.0E-07", "  ",    "6 7 8", "-0",        "00.010", "1-2", "--5", "5-", "1.2.3",
-                             "123456789012345", "1234567890123.45", "-12345678.9012", "0.0000000001234",
-                             "16777217", "-0.00000000001", "12345678901234567890123456789012345678901234567890123456789012345678"};
+  const char* const odd[] = {"  12.5",
+                             "+3.25",
+                             "1.5D2",
+                             "7 comment",
+                             "2,3",
+                             "",
+                             "-.5",
+                             ".5",
+                             "5.",
+                             "1e5",
+                             "0e0",
+                             "'4'",
+                             "3*2",
+                             "\t8",
+                             "9/",
+                             ",",
+                             "1.5e",
+                             "abc",
+                             "1e50",
+                             "1e-41",
+                             "1.0E-07",
+                             "  ",
+                             "6 7 8",
+                             "-0",
+                             "00.010",
+                             "1-2",
+                             "--5",
+                             "5-",
+                             "1.2.3",
+                             "123456789012345",
+                             "1234567890123.45",
+                             "-12345678.9012",
+                             "0.0000000001234",
+                             "16777217",
+                             "-0.00000000001",
+                             "12345678901234567890123456789012345678901234567890123456789012345678"};
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned kind = random() % 100;
     if (kind < 80) {
@@ -209,7 +274,8 @@ std::string random_dump(std::mt19937& random, std::size_t count) {
       text += "9.999e+20";
     } else if (kind < 95) {
       char buffer[64];
-      text += std::string(buffer, std::to_chars(buffer, buffer + 64, std::bit_cast<float>(static_cast<std::uint32_t>(random()))).ptr);
+      text += std::string(
+          buffer, std::to_chars(buffer, buffer + 64, std::bit_cast<float>(static_cast<std::uint32_t>(random()))).ptr);
     } else {
       text += odd[random() % std::size(odd)];
     }
@@ -265,8 +331,8 @@ TEST(PlainReals, EveryLoopConvertsWhatThePortableLoopConverts) {
         ASSERT_EQ(got_end - padded.data(), want_end - padded.data()) << name << ", round " << round;
         ASSERT_EQ(got_i, want_i) << name << ", round " << round;
         for (std::size_t k = i; k < want_i; ++k) {
-          ASSERT_TRUE(same_float(got[k], want[k])) << name << ", round " << round << ", value " << k << ": " << got[k]
-                                                   << " vs " << want[k];
+          ASSERT_TRUE(same_float(got[k], want[k]))
+              << name << ", round " << round << ", value " << k << ": " << got[k] << " vs " << want[k];
         }
       }
       if (want_end == p) {

@@ -9,14 +9,14 @@
 namespace quillmere::testing {
 
 struct ProgramResult {
-  int exit_code = -1;    // -1 when killed by a signal
-  int signal = 0;        // the signal that ended it, else 0
-  std::string out;       // standard output
-  std::string err;       // standard error
+  int exit_code = -1;  // -1 when killed by a signal
+  int signal = 0;      // the signal that ended it, else 0
+  std::string out;     // standard output
+  std::string err;     // standard error
 };
 
 struct RunOptions {
-  std::optional<std::string> input;               // standard input; nothing = closed (/dev/null)
+  std::optional<std::string> input;                // standard input; nothing = closed (/dev/null)
   std::map<std::string, std::string> environment;  // added to (or replacing in) the current environment
   int timeout_seconds = 120;
 };

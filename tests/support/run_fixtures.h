@@ -18,7 +18,8 @@ inline std::string test_configuration(const std::string& step = "6", const std::
 
 // The run clock shows in the Info lines and the header's creation date: masked for comparison.
 inline std::string mask_clock(const std::string& text) {
-  std::string out = std::regex_replace(text, std::regex("runtime    [0-9]{2}:[0-9]{2}:[0-9]{2}"), "runtime    hh:mm:ss");
+  std::string out =
+      std::regex_replace(text, std::regex("runtime    [0-9]{2}:[0-9]{2}:[0-9]{2}"), "runtime    hh:mm:ss");
   out = std::regex_replace(out, std::regex("rundate  [0-9]{4}-[0-9]{2}-[0-9]{2}"), "rundate  yyyy-mm-dd");
   return std::regex_replace(out, std::regex(":CreationDate       [0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9]{2}:[0-9]{2}"),
                             ":CreationDate       yyyy-mm-dd  hh:mm");
@@ -42,9 +43,18 @@ inline std::string start_lines(const std::string& fln40, const std::string& app,
 
 // The echo of test_configuration() with its defaults.
 inline std::vector<std::string> configuration_echo() {
-  return {"  -100.0000    ", "   40.00000    ", "           3",  "           2",
-          "  0.5000000    ", "  0.2500000    ", " LAT LONG        ", " WGS84           ",
-          "           6",    "   1.000000    ", " NW",            " dK"};
+  return {"  -100.0000    ",
+          "   40.00000    ",
+          "           3",
+          "           2",
+          "  0.5000000    ",
+          "  0.2500000    ",
+          " LAT LONG        ",
+          " WGS84           ",
+          "           6",
+          "   1.000000    ",
+          " NW",
+          " dK"};
 }
 
 // A stand-in decoder for ./wgrib: records its arguments in wgrib-args.txt, then copies

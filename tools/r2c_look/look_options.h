@@ -10,11 +10,11 @@
 namespace r2c_look {
 
 struct LookOptions {
-  std::string input;                   // the r2c file
-  std::optional<std::int32_t> frame;   // --frame N (frame files only; default 1)
-  std::optional<int> cell;             // --cell PX: pixels per cell side (1..64)
-  std::optional<double> top;           // --max V: top of the colour scale
-  std::string output;                  // -o OUT.png; empty: the default name
+  std::string input;                  // the r2c file
+  std::optional<std::int32_t> frame;  // --frame N (frame files only; default 1)
+  std::optional<int> cell;            // --cell PX: pixels per cell side (1..64)
+  std::optional<double> top;          // --max V: top of the colour scale
+  std::string output;                 // -o OUT.png; empty: the default name
 };
 
 struct UsageRequest {};  // -h / --help

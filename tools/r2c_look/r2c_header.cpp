@@ -17,14 +17,13 @@ constexpr std::string_view kRule = "########################################";
 // Keywords of the frame file's header and of the total file's header, as quillmere
 // writes them (the two files differ: ":application" / ":Application", ":Name" /
 // ":AttributeName").
-constexpr std::array kFrameKeywords = {"FileType", "application", "Version",  "WrittenBy", "CreationDate",
-                                       "Name",     "Projection",  "Ellipsoid", "xOrigin",   "yOrigin",
-                                       "xCount",   "yCount",      "xDelta",   "yDelta",    "SourceFile",
-                                       "AttributeUnits"};
-constexpr std::array kTotalKeywords = {"FileType",   "Application", "Version",       "WrittenBy",
-                                       "CreationDate", "Projection", "Ellipsoid",     "xOrigin",
-                                       "yOrigin",    "AttributeName", "AttributeUnits", "xCount",
-                                       "yCount",     "xDelta",      "yDelta",        "UnitConversion"};
+constexpr std::array kFrameKeywords = {
+    "FileType", "application", "Version", "WrittenBy", "CreationDate", "Name",   "Projection", "Ellipsoid",
+    "xOrigin",  "yOrigin",     "xCount",  "yCount",    "xDelta",       "yDelta", "SourceFile", "AttributeUnits"};
+constexpr std::array kTotalKeywords = {"FileType",     "Application",   "Version",        "WrittenBy",
+                                       "CreationDate", "Projection",    "Ellipsoid",      "xOrigin",
+                                       "yOrigin",      "AttributeName", "AttributeUnits", "xCount",
+                                       "yCount",       "xDelta",        "yDelta",         "UnitConversion"};
 
 struct Entry {
   std::string value;
@@ -62,8 +61,8 @@ class HeaderFields {
     const Entry& e = entry(keyword);
     const auto value = parse_integer(e.value);
     if (!value || *value < 1 || *value > kMaxCells) {
-      fail_at(e, colon(keyword) + " is " + quoted(e.value) + ", not a whole number from 1 to " +
-                     std::to_string(kMaxCells));
+      fail_at(
+          e, colon(keyword) + " is " + quoted(e.value) + ", not a whole number from 1 to " + std::to_string(kMaxCells));
     }
     return static_cast<std::int32_t>(*value);
   }
@@ -72,8 +71,7 @@ class HeaderFields {
     const Entry& e = entry(keyword);
     const auto value = parse_number(e.value);
     if (!value || (non_zero && *value == 0)) {
-      fail_at(e, colon(keyword) + " is " + quoted(e.value) + ", not a " + (non_zero ? "non-zero " : "") +
-                     "number");
+      fail_at(e, colon(keyword) + " is " + quoted(e.value) + ", not a " + (non_zero ? "non-zero " : "") + "number");
     }
     return *value;
   }
@@ -152,8 +150,7 @@ GridHeader read_header(LineReader& reader) {
       if (!known(header.kind, keyword)) reader.fail("unknown header keyword " + quoted(colon(keyword)));
       const auto [it, inserted] = entries.try_emplace(std::string(keyword), Entry{std::string(value), reader.number()});
       if (!inserted) {
-        reader.fail(colon(keyword) + " appears twice (first on line " + std::to_string(it->second.line) +
-                    ")");
+        reader.fail(colon(keyword) + " appears twice (first on line " + std::to_string(it->second.line) + ")");
       }
       continue;
     }

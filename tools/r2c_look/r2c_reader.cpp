@@ -110,9 +110,9 @@ Grid read_total(LineReader& reader, const GridHeader& header) {
     // A grid row longer than 141 fields goes on over several lines.
     for (std::size_t done = 0; done < columns;) {
       const std::size_t count = std::min(kTotalFieldsPerLine, columns - done);
-      next_row_line(reader, count,
-                    "inside the grid: expected " + std::to_string(header.ycount) + " rows, found " +
-                        std::to_string(row));
+      next_row_line(
+          reader, count,
+          "inside the grid: expected " + std::to_string(header.ycount) + " rows, found " + std::to_string(row));
       const std::size_t at = static_cast<std::size_t>(row) * columns + done;
       parse_value_fields(reader, 0, std::span(grid.values).subspan(at, count),
                          std::span(grid.too_wide).subspan(at, count));
@@ -120,8 +120,8 @@ Grid read_total(LineReader& reader, const GridHeader& header) {
     }
   }
   if (reader.next(256)) {
-    reader.fail("unexpected text after the last of the " + std::to_string(header.ycount) + " grid rows: " +
-                quoted(reader.line()));
+    reader.fail("unexpected text after the last of the " + std::to_string(header.ycount) +
+                " grid rows: " + quoted(reader.line()));
   }
   return grid;
 }

@@ -12,7 +12,8 @@ Raster::Raster(int width, int height, Rgb background)
 }
 
 Rgb Raster::pixel(int x, int y) const {
-  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
   return {bytes_[at], bytes_[at + 1], bytes_[at + 2]};
 }
 
@@ -22,7 +23,8 @@ void Raster::fill(int x, int y, int w, int h, Rgb colour) {
   const int x1 = std::min(x + w, width_);
   const int y1 = std::min(y + h, height_);
   for (int row = y0; row < y1; ++row) {
-    auto* p = &bytes_[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0)) * 3];
+    auto* p =
+        &bytes_[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0)) * 3];
     for (int col = x0; col < x1; ++col) {
       *p++ = colour.r;
       *p++ = colour.g;

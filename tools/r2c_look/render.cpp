@@ -32,21 +32,16 @@ bool any_too_wide(const Grid& grid) {
 
 Rgb cell_colour(const Grid& grid, std::int32_t file_row, std::int32_t column, const ColourScale& scale) {
   switch (classify(grid, file_row, column)) {
-    case CellClass::missing:
-      return kMissingColour;
-    case CellClass::too_wide:
-      return kTooWideColour;
-    case CellClass::value:
-      break;
+    case CellClass::missing: return kMissingColour;
+    case CellClass::too_wide: return kTooWideColour;
+    case CellClass::value: break;
   }
   return scale.colour(grid.at(file_row, column));
 }
 
 }  // namespace
 
-int automatic_cell(const GridHeader& header) {
-  return std::clamp(720 / std::max(header.xcount, header.ycount), 1, 24);
-}
+int automatic_cell(const GridHeader& header) { return std::clamp(720 / std::max(header.xcount, header.ycount), 1, 24); }
 
 std::string value_label(double value) {
   if (value == 0) value = 0;  // no "-0"

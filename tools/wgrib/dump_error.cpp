@@ -4,9 +4,8 @@
 
 namespace wgrib {
 
-std::string describe_system_error(const std::string& what, const std::string& path,
-                                  int error_number) {
-    return what + " '" + path + "': " + std::generic_category().message(error_number);
+std::string describe_system_error(const std::string& what, const std::string& path, int error_number) {
+  return what + " '" + path + "': " + std::generic_category().message(error_number);
 }
 
 }  // namespace wgrib

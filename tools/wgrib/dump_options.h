@@ -9,8 +9,8 @@ namespace wgrib {
 
 // What one run dumps: every GRIB1 message of `input`, as text, into `output`.
 struct DumpOptions {
-    std::string input;
-    std::string output;
+  std::string input;
+  std::string output;
 };
 
 // Reads the arguments after the program name. Only the exact form

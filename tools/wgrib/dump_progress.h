@@ -10,22 +10,21 @@ namespace wgrib {
 // Progress of a dump on a terminal: the record, how far into the file, values per second
 // and the time left. Nothing when standard error is not a terminal.
 class DumpProgress {
-public:
-    DumpProgress(const std::string& path, int fd, bool enabled,
-                 quillmere::output::TerminalProgress::Clock clock =
-                     quillmere::output::TerminalProgress::steady_seconds);
+ public:
+  DumpProgress(const std::string& path, int fd, bool enabled,
+               quillmere::output::TerminalProgress::Clock clock = quillmere::output::TerminalProgress::steady_seconds);
 
-    // Record `record` starting at byte `offset` is written; `values` written in all so far.
-    void record_done(long record, long offset, std::int64_t values);
+  // Record `record` starting at byte `offset` is written; `values` written in all so far.
+  void record_done(long record, long offset, std::int64_t values);
 
-    // e.g. "wgrib: record 730, 50% of t.grb, 41.3 M values/s, 0:02 left".
-    static std::string text(long record, int percent, const std::string& name, double values_per_second,
-                            double seconds_left);
+  // e.g. "wgrib: record 730, 50% of t.grb, 41.3 M values/s, 0:02 left".
+  static std::string text(long record, int percent, const std::string& name, double values_per_second,
+                          double seconds_left);
 
-private:
-    quillmere::output::TerminalProgress line_;
-    std::string name_;
-    double file_bytes_ = 0;
+ private:
+  quillmere::output::TerminalProgress line_;
+  std::string name_;
+  double file_bytes_ = 0;
 };
 
 }  // namespace wgrib

@@ -1,12 +1,5 @@
 #include "grib_dump.h"
 
-#include "dump_error.h"
-#include "dump_progress.h"
-#include "grib_reader.h"
-#include "inventory_line.h"
-#include "output_file.h"
-#include "value_text.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,98 +11,100 @@
 #include <string_view>
 #include <vector>
 
+#include "dump_error.h"
+#include "dump_progress.h"
+#include "grib_reader.h"
+#include "inventory_line.h"
+#include "output_file.h"
+#include "value_text.h"
+
 namespace wgrib {
 namespace {
 
-void put(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
+void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 void write_header(OutputFile& out, GridShape shape) {
-    char* p = out.room(48);
-    p = std::to_chars(p, p + 21, shape.columns).ptr;
-    *p++ = ' ';
-    p = std::to_chars(p, p + 21, shape.rows).ptr;
-    *p++ = '\n';
-    out.commit(p);
+  char* p = out.room(48);
+  p = std::to_chars(p, p + 21, shape.columns).ptr;
+  *p++ = ' ';
+  p = std::to_chars(p, p + 21, shape.rows).ptr;
+  *p++ = '\n';
+  out.commit(p);
 }
 
 // Prints each decoded value as the float it was packed from, a block at a
 // time so that the buffer check and the conversion are not paid per value.
 void write_values(OutputFile& out, std::span<const double> values) {
-    constexpr std::size_t block = 4096;
-    std::array<float, block> floats;
-    while (!values.empty()) {
-        const std::size_t count = std::min(block, values.size());
-        std::transform(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count),
-                       floats.begin(), [](double value) { return static_cast<float>(value); });
-        char* p = out.room(count * max_value_line);
-        out.commit(append_value_lines(p, std::span<const float>(floats.data(), count)));
-        values = values.subspan(count);
-    }
+  constexpr std::size_t block = 4096;
+  std::array<float, block> floats;
+  while (!values.empty()) {
+    const std::size_t count = std::min(block, values.size());
+    std::transform(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), floats.begin(),
+                   [](double value) { return static_cast<float>(value); });
+    char* p = out.room(count * max_value_line);
+    out.commit(append_value_lines(p, std::span<const float>(floats.data(), count)));
+    values = values.subspan(count);
+  }
 }
 
 // Dumps the whole file; returns how many GRIB1 records were written.
-long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory,
-                  std::FILE* diagnostics) {
-    std::vector<double> values;
-    long records = 0;
-    std::int64_t values_written = 0;
-    DumpProgress progress(reader.path(), STDERR_FILENO, diagnostics == stderr && ::isatty(STDERR_FILENO) == 1);
-    while (std::optional<GribMessage> message = reader.next()) {
-        if (message->edition() != 1) {
-            put(diagnostics, "wgrib: '" + reader.path() + "': message " +
-                                 std::to_string(message->number()) + " at byte " +
-                                 std::to_string(message->offset()) + ": GRIB" +
-                                 std::to_string(message->edition()) + " message ignored\n");
-            continue;
-        }
-        // Decode everything before writing anything, so a message that fails
-        // halfway leaves no partial record in OUT.
-        const GridShape shape = message->shape();
-        message->read_values(values, missing_value);
-        const std::string line =
-            inventory_line(message->number(), message->offset(), message->data_date(),
-                           message->data_time(), message->short_name());
-        write_header(out, shape);
-        write_values(out, values);
-        put(inventory, line);
-        std::fflush(inventory);
-        ++records;
-        values_written += static_cast<std::int64_t>(values.size());
-        progress.record_done(message->number(), message->offset(), values_written);
+long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory, std::FILE* diagnostics) {
+  std::vector<double> values;
+  long records = 0;
+  std::int64_t values_written = 0;
+  DumpProgress progress(reader.path(), STDERR_FILENO, diagnostics == stderr && ::isatty(STDERR_FILENO) == 1);
+  while (std::optional<GribMessage> message = reader.next()) {
+    if (message->edition() != 1) {
+      put(diagnostics, "wgrib: '" + reader.path() + "': message " + std::to_string(message->number()) + " at byte " +
+                           std::to_string(message->offset()) + ": GRIB" + std::to_string(message->edition()) +
+                           " message ignored\n");
+      continue;
     }
-    return records;
+    // Decode everything before writing anything, so a message that fails
+    // halfway leaves no partial record in OUT.
+    const GridShape shape = message->shape();
+    message->read_values(values, missing_value);
+    const std::string line = inventory_line(message->number(), message->offset(), message->data_date(),
+                                            message->data_time(), message->short_name());
+    write_header(out, shape);
+    write_values(out, values);
+    put(inventory, line);
+    std::fflush(inventory);
+    ++records;
+    values_written += static_cast<std::int64_t>(values.size());
+    progress.record_done(message->number(), message->offset(), values_written);
+  }
+  return records;
 }
 
 }  // namespace
 
 int dump_grib_file(const DumpOptions& options, std::FILE* inventory, std::FILE* diagnostics) {
-    std::optional<OutputFile> out;
-    try {
-        out.emplace(options.output);
-        GribFileReader reader(options.input);
-        const long records = dump_records(reader, *out, inventory, diagnostics);
-        out->close();
-        if (records == 0) {
-            throw DumpError("'" + options.input + "': no GRIB edition 1 message found");
-        }
-        if (std::fflush(inventory) != 0 || std::ferror(inventory)) {
-            throw DumpError("cannot write the inventory to standard output");
-        }
-        return 0;
-    } catch (const DumpError& error) {
-        // Keep what was dumped before the failure: the records are whole.
-        if (out) {
-            try {
-                out->close();
-            } catch (const DumpError& close_error) {
-                put(diagnostics, std::string("wgrib: ") + close_error.what() + "\n");
-            }
-        }
-        put(diagnostics, std::string("wgrib: ") + error.what() + "\n");
-        return 1;
+  std::optional<OutputFile> out;
+  try {
+    out.emplace(options.output);
+    GribFileReader reader(options.input);
+    const long records = dump_records(reader, *out, inventory, diagnostics);
+    out->close();
+    if (records == 0) {
+      throw DumpError("'" + options.input + "': no GRIB edition 1 message found");
     }
+    if (std::fflush(inventory) != 0 || std::ferror(inventory)) {
+      throw DumpError("cannot write the inventory to standard output");
+    }
+    return 0;
+  } catch (const DumpError& error) {
+    // Keep what was dumped before the failure: the records are whole.
+    if (out) {
+      try {
+        out->close();
+      } catch (const DumpError& close_error) {
+        put(diagnostics, std::string("wgrib: ") + close_error.what() + "\n");
+      }
+    }
+    put(diagnostics, std::string("wgrib: ") + error.what() + "\n");
+    return 1;
+  }
 }
 
 }  // namespace wgrib

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dump_options.h"
-
 #include <cstdio>
+
+#include "dump_options.h"
 
 namespace wgrib {
 

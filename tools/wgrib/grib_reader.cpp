@@ -1,9 +1,10 @@
 #include "grib_reader.h"
 
-#include "dump_error.h"
+#include <eccodes.h>
 
 #include <cerrno>
-#include <eccodes.h>
+
+#include "dump_error.h"
 
 namespace wgrib {
 namespace {
@@ -11,26 +12,24 @@ namespace {
 void delete_handle(grib_handle* handle) { codes_handle_delete(handle); }
 
 std::string message_label(const std::string& file, long number) {
-    return "'" + file + "': message " + std::to_string(number);
+  return "'" + file + "': message " + std::to_string(number);
 }
 
 }  // namespace
 
-GribMessage::GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle,
-                         std::string file, long number)
+GribMessage::GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle, std::string file, long number)
     : handle_(std::move(handle)), file_(std::move(file)), number_(number) {}
 
 void GribMessage::fail(const std::string& what, int code) const {
-    throw DumpError(message_label(file_, number_) + ": " + what + ": " +
-                    codes_get_error_message(code));
+  throw DumpError(message_label(file_, number_) + ": " + what + ": " + codes_get_error_message(code));
 }
 
 long GribMessage::get_long(const char* key) const {
-    long value = 0;
-    if (const int err = codes_get_long(handle_.get(), key, &value); err != CODES_SUCCESS) {
-        fail(std::string("cannot read key ") + key, err);
-    }
-    return value;
+  long value = 0;
+  if (const int err = codes_get_long(handle_.get(), key, &value); err != CODES_SUCCESS) {
+    fail(std::string("cannot read key ") + key, err);
+  }
+  return value;
 }
 
 long GribMessage::edition() const { return get_long("edition"); }
@@ -39,77 +38,73 @@ long GribMessage::data_date() const { return get_long("dataDate"); }
 long GribMessage::data_time() const { return get_long("dataTime"); }
 
 std::string GribMessage::short_name() const {
-    char name[256] = {};
-    std::size_t length = sizeof name;
-    if (codes_get_string(handle_.get(), "shortName", name, &length) != CODES_SUCCESS) {
-        return "unknown";
-    }
-    return name;
+  char name[256] = {};
+  std::size_t length = sizeof name;
+  if (codes_get_string(handle_.get(), "shortName", name, &length) != CODES_SUCCESS) {
+    return "unknown";
+  }
+  return name;
 }
 
 GridShape GribMessage::shape() const {
-    grib_handle* h = handle_.get();
-    long pl_present = 0;
-    const bool reduced = codes_get_long(h, "PLPresent", &pl_present) == CODES_SUCCESS &&
-                         pl_present != 0;
-    long ni = 0;
-    long nj = 0;
-    // Reduced grids code Ni as missing; spectral and other gridless
-    // representations have no Ni at all. Both are printed as a flat list.
-    if (!reduced && codes_get_long(h, "Ni", &ni) == CODES_SUCCESS &&
-        codes_get_long(h, "Nj", &nj) == CODES_SUCCESS && ni != CODES_MISSING_LONG &&
-        nj != CODES_MISSING_LONG && ni > 0 && nj > 0) {
-        return {ni, nj};
-    }
-    std::size_t points = 0;
-    if (const int err = codes_get_size(h, "values", &points); err != CODES_SUCCESS) {
-        fail("cannot count the values", err);
-    }
-    return {static_cast<long>(points), 1};
+  grib_handle* h = handle_.get();
+  long pl_present = 0;
+  const bool reduced = codes_get_long(h, "PLPresent", &pl_present) == CODES_SUCCESS && pl_present != 0;
+  long ni = 0;
+  long nj = 0;
+  // Reduced grids code Ni as missing; spectral and other gridless
+  // representations have no Ni at all. Both are printed as a flat list.
+  if (!reduced && codes_get_long(h, "Ni", &ni) == CODES_SUCCESS && codes_get_long(h, "Nj", &nj) == CODES_SUCCESS &&
+      ni != CODES_MISSING_LONG && nj != CODES_MISSING_LONG && ni > 0 && nj > 0) {
+    return {ni, nj};
+  }
+  std::size_t points = 0;
+  if (const int err = codes_get_size(h, "values", &points); err != CODES_SUCCESS) {
+    fail("cannot count the values", err);
+  }
+  return {static_cast<long>(points), 1};
 }
 
 void GribMessage::read_values(std::vector<double>& values, double missing) const {
-    grib_handle* h = handle_.get();
-    if (const int err = codes_set_double(h, "missingValue", missing); err != CODES_SUCCESS) {
-        fail("cannot set the missing value", err);
-    }
-    std::size_t count = 0;
-    if (const int err = codes_get_size(h, "values", &count); err != CODES_SUCCESS) {
-        fail("cannot count the values", err);
-    }
-    values.resize(count);
-    std::size_t got = count;
-    if (const int err = codes_get_double_array(h, "values", values.data(), &got);
-        err != CODES_SUCCESS) {
-        fail("cannot decode the values", err);
-    }
-    values.resize(got);
+  grib_handle* h = handle_.get();
+  if (const int err = codes_set_double(h, "missingValue", missing); err != CODES_SUCCESS) {
+    fail("cannot set the missing value", err);
+  }
+  std::size_t count = 0;
+  if (const int err = codes_get_size(h, "values", &count); err != CODES_SUCCESS) {
+    fail("cannot count the values", err);
+  }
+  values.resize(count);
+  std::size_t got = count;
+  if (const int err = codes_get_double_array(h, "values", values.data(), &got); err != CODES_SUCCESS) {
+    fail("cannot decode the values", err);
+  }
+  values.resize(got);
 }
 
 GribFileReader::GribFileReader(std::string path)
     : path_(std::move(path)), file_(std::fopen(path_.c_str(), "rb"), &std::fclose) {
-    if (!file_) {
-        throw DumpError(describe_system_error("cannot open input file", path_, errno));
-    }
+  if (!file_) {
+    throw DumpError(describe_system_error("cannot open input file", path_, errno));
+  }
 }
 
 std::optional<GribMessage> GribFileReader::next() {
-    int err = CODES_SUCCESS;
-    grib_handle* raw = codes_handle_new_from_file(nullptr, file_.get(), PRODUCT_GRIB, &err);
-    std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle(raw, &delete_handle);
-    const long number = count_ + 1;
-    if (err != CODES_SUCCESS) {
-        throw DumpError(message_label(path_, number) +
-                        ": truncated or unreadable: " + codes_get_error_message(err));
+  int err = CODES_SUCCESS;
+  grib_handle* raw = codes_handle_new_from_file(nullptr, file_.get(), PRODUCT_GRIB, &err);
+  std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle(raw, &delete_handle);
+  const long number = count_ + 1;
+  if (err != CODES_SUCCESS) {
+    throw DumpError(message_label(path_, number) + ": truncated or unreadable: " + codes_get_error_message(err));
+  }
+  if (!handle) {
+    if (std::ferror(file_.get())) {
+      throw DumpError(describe_system_error("cannot read input file", path_, EIO));
     }
-    if (!handle) {
-        if (std::ferror(file_.get())) {
-            throw DumpError(describe_system_error("cannot read input file", path_, EIO));
-        }
-        return std::nullopt;
-    }
-    count_ = number;
-    return GribMessage(std::move(handle), path_, number);
+    return std::nullopt;
+  }
+  count_ = number;
+  return GribMessage(std::move(handle), path_, number);
 }
 
 }  // namespace wgrib

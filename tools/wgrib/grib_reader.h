@@ -13,57 +13,56 @@ namespace wgrib {
 // Columns and rows of the value lines' header: Ni and Nj for grids whose rows
 // all have the same length; the number of points and 1 for reduced grids.
 struct GridShape {
-    long columns = 0;
-    long rows = 0;
+  long columns = 0;
+  long rows = 0;
 };
 
 // One message of a file, decoded lazily through ecCodes.
 class GribMessage {
-public:
-    // Takes ownership of `handle`, message `number` of `file` (named in errors).
-    GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle, std::string file,
-                long number);
+ public:
+  // Takes ownership of `handle`, message `number` of `file` (named in errors).
+  GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle, std::string file, long number);
 
-    // 1-based position of the message in its file, whatever its edition.
-    long number() const noexcept { return number_; }
-    long edition() const;
-    // Byte offset of the message's first byte in the file.
-    long offset() const;
-    // dataDate as YYYYMMDD and dataTime as HHMM.
-    long data_date() const;
-    long data_time() const;
-    // ecCodes' short name of the parameter ("unknown" when it has none).
-    std::string short_name() const;
-    GridShape shape() const;
-    // Decodes the values in the order they are stored (scanning mode not
-    // applied), points missing by the bitmap set to `missing`. Reuses `values`.
-    void read_values(std::vector<double>& values, double missing) const;
+  // 1-based position of the message in its file, whatever its edition.
+  long number() const noexcept { return number_; }
+  long edition() const;
+  // Byte offset of the message's first byte in the file.
+  long offset() const;
+  // dataDate as YYYYMMDD and dataTime as HHMM.
+  long data_date() const;
+  long data_time() const;
+  // ecCodes' short name of the parameter ("unknown" when it has none).
+  std::string short_name() const;
+  GridShape shape() const;
+  // Decodes the values in the order they are stored (scanning mode not
+  // applied), points missing by the bitmap set to `missing`. Reuses `values`.
+  void read_values(std::vector<double>& values, double missing) const;
 
-private:
-    long get_long(const char* key) const;
-    [[noreturn]] void fail(const std::string& what, int code) const;
+ private:
+  long get_long(const char* key) const;
+  [[noreturn]] void fail(const std::string& what, int code) const;
 
-    std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
-    std::string file_;
-    long number_;
+  std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
+  std::string file_;
+  long number_;
 };
 
 // Iterates over the GRIB messages of a file in file order, one at a time.
 class GribFileReader {
-public:
-    // Opens `path` for reading. Throws DumpError naming it on failure.
-    explicit GribFileReader(std::string path);
+ public:
+  // Opens `path` for reading. Throws DumpError naming it on failure.
+  explicit GribFileReader(std::string path);
 
-    // The next message, or nullopt after the last one. Throws DumpError naming
-    // the file when a message is truncated or cannot be read.
-    std::optional<GribMessage> next();
+  // The next message, or nullopt after the last one. Throws DumpError naming
+  // the file when a message is truncated or cannot be read.
+  std::optional<GribMessage> next();
 
-    const std::string& path() const noexcept { return path_; }
+  const std::string& path() const noexcept { return path_; }
 
-private:
-    std::string path_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-    long count_ = 0;
+ private:
+  std::string path_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  long count_ = 0;
 };
 
 }  // namespace wgrib

@@ -1,52 +1,49 @@
 // make_sample_grib: writes a year of synthetic GRIB1 fields (see --help text
 // in sample_options.cpp) for demos, tests and benchmarks.
-#include "sample_clock.h"
-#include "sample_fields.h"
-#include "sample_options.h"
-#include "sample_writer.h"
-
 #include <cstdio>
 #include <exception>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "sample_clock.h"
+#include "sample_fields.h"
+#include "sample_options.h"
+#include "sample_writer.h"
+
 namespace {
 
 int write_sample(const wgrib::sample::SampleOptions& options) {
-    using namespace wgrib::sample;
-    const long frames = options.frames > 0
-                            ? options.frames
-                            : frames_in_year(options.year, options.start_hour, options.step_hours);
-    const FieldGenerator generator(options);
-    SampleWriter writer(options, generator.has_missing());
-    std::vector<double> values;
-    for (long frame = 0; frame < frames; ++frame) {
-        const FrameTime time =
-            frame_time(options.year, options.start_hour, options.step_hours, frame);
-        generator.fill(frame, time, values);
-        writer.write(time, values);
-    }
-    writer.close();
-    return 0;
+  using namespace wgrib::sample;
+  const long frames =
+      options.frames > 0 ? options.frames : frames_in_year(options.year, options.start_hour, options.step_hours);
+  const FieldGenerator generator(options);
+  SampleWriter writer(options, generator.has_missing());
+  std::vector<double> values;
+  for (long frame = 0; frame < frames; ++frame) {
+    const FrameTime time = frame_time(options.year, options.start_hour, options.step_hours, frame);
+    generator.fill(frame, time, values);
+    writer.write(time, values);
+  }
+  writer.close();
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto parsed = wgrib::sample::parse_sample_options(
-        std::span<const char* const>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        const std::string message = "make_sample_grib: " + parsed.error + "\n";
-        std::fputs(message.c_str(), stderr);
-        std::fputs(std::string(wgrib::sample::sample_usage_text()).c_str(), stderr);
-        return 2;
-    }
-    try {
-        return write_sample(*parsed.options);
-    } catch (const std::exception& error) {
-        const std::string message = std::string("make_sample_grib: ") + error.what() + "\n";
-        std::fputs(message.c_str(), stderr);
-        return 1;
-    }
+  const auto parsed = wgrib::sample::parse_sample_options(std::span<const char* const>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    const std::string message = "make_sample_grib: " + parsed.error + "\n";
+    std::fputs(message.c_str(), stderr);
+    std::fputs(std::string(wgrib::sample::sample_usage_text()).c_str(), stderr);
+    return 2;
+  }
+  try {
+    return write_sample(*parsed.options);
+  } catch (const std::exception& error) {
+    const std::string message = std::string("make_sample_grib: ") + error.what() + "\n";
+    std::fputs(message.c_str(), stderr);
+    return 1;
+  }
 }

@@ -4,10 +4,10 @@ namespace wgrib::sample {
 
 // Valid time of one frame as GRIB1 codes it.
 struct FrameTime {
-    long date = 0;  // YYYYMMDD
-    long time = 0;  // HHMM
-    int day_of_year = 0;  // 0 for 1 January
-    int hour = 0;
+  long date = 0;        // YYYYMMDD
+  long time = 0;        // HHMM
+  int day_of_year = 0;  // 0 for 1 January
+  int hour = 0;
 };
 
 // Time of frame `frame` (0-based): year-01-01 at start_hour:00 plus

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "sample_clock.h"
-#include "sample_options.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "sample_clock.h"
+#include "sample_options.h"
 
 namespace wgrib::sample {
 
@@ -19,29 +19,28 @@ inline constexpr double sample_missing = 9.999e20;
 // always give the same values (the randomness is our own hash, not a
 // std:: distribution, so it does not depend on the standard library).
 class FieldGenerator {
-public:
-    explicit FieldGenerator(const SampleOptions& options);
+ public:
+  explicit FieldGenerator(const SampleOptions& options);
 
-    // Fills `values` (resized to ni * nj) for frame `frame` valid at `time`;
-    // points of the fixed bitmap mask get sample_missing.
-    void fill(long frame, const FrameTime& time, std::vector<double>& values) const;
+  // Fills `values` (resized to ni * nj) for frame `frame` valid at `time`;
+  // points of the fixed bitmap mask get sample_missing.
+  void fill(long frame, const FrameTime& time, std::vector<double>& values) const;
 
-    // True when at least one point is masked, so the writer needs a bitmap.
-    bool has_missing() const noexcept { return has_missing_; }
+  // True when at least one point is masked, so the writer needs a bitmap.
+  bool has_missing() const noexcept { return has_missing_; }
 
-private:
-    void fill_precipitation(std::uint64_t frame_seed, std::vector<double>& values) const;
-    void fill_temperature(std::uint64_t frame_seed, const FrameTime& time,
-                          std::vector<double>& values) const;
+ private:
+  void fill_precipitation(std::uint64_t frame_seed, std::vector<double>& values) const;
+  void fill_temperature(std::uint64_t frame_seed, const FrameTime& time, std::vector<double>& values) const;
 
-    Variable variable_;
-    long ni_;
-    long nj_;
-    std::uint64_t seed_;
-    std::vector<double> latitudes_;   // degrees, per row
-    std::vector<double> longitudes_;  // degrees, per column
-    std::vector<std::uint32_t> masked_;  // indices of missing points, ascending
-    bool has_missing_ = false;
+  Variable variable_;
+  long ni_;
+  long nj_;
+  std::uint64_t seed_;
+  std::vector<double> latitudes_;      // degrees, per row
+  std::vector<double> longitudes_;     // degrees, per column
+  std::vector<std::uint32_t> masked_;  // indices of missing points, ascending
+  bool has_missing_ = false;
 };
 
 }  // namespace wgrib::sample

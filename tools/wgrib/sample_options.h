@@ -12,24 +12,24 @@ enum class Variable { precipitation, temperature };
 
 // Everything make_sample_grib is asked to produce.
 struct SampleOptions {
-    Variable variable = Variable::precipitation;
-    int year = 2017;
-    long frames = 0;              // 0: as many as fit in the year
-    int step_hours = 6;
-    int start_hour = 0;           // hour of 1 January of the first frame
-    long ni = 360;                // points along a row, west to east from 0°E
-    long nj = 181;                // rows, north (90°N) to south (90°S)
-    long missing_every = -1;      // about 1 point in K missing; 0 none; -1 the variable's default
-    long bits = 16;               // bitsPerValue of the simple packing
-    long decimal_scale = 0;       // decimalScaleFactor
-    std::uint64_t seed = 1;
-    std::string output;
+  Variable variable = Variable::precipitation;
+  int year = 2017;
+  long frames = 0;  // 0: as many as fit in the year
+  int step_hours = 6;
+  int start_hour = 0;       // hour of 1 January of the first frame
+  long ni = 360;            // points along a row, west to east from 0°E
+  long nj = 181;            // rows, north (90°N) to south (90°S)
+  long missing_every = -1;  // about 1 point in K missing; 0 none; -1 the variable's default
+  long bits = 16;           // bitsPerValue of the simple packing
+  long decimal_scale = 0;   // decimalScaleFactor
+  std::uint64_t seed = 1;
+  std::string output;
 };
 
 // The result of reading the command line: options, or a message saying what is wrong.
 struct ParsedSampleOptions {
-    std::optional<SampleOptions> options;
-    std::string error;
+  std::optional<SampleOptions> options;
+  std::string error;
 };
 
 // Reads the arguments after the program name (see sample_usage_text()).

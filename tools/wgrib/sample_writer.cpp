@@ -1,11 +1,12 @@
 #include "sample_writer.h"
 
-#include "sample_fields.h"
+#include <eccodes.h>
 
 #include <cerrno>
-#include <eccodes.h>
 #include <stdexcept>
 #include <system_error>
+
+#include "sample_fields.h"
 
 namespace wgrib::sample {
 namespace {
@@ -13,8 +14,7 @@ namespace {
 void delete_handle(grib_handle* handle) { codes_handle_delete(handle); }
 
 std::runtime_error file_error(const std::string& what, const std::string& path, int code) {
-    return std::runtime_error(what + " '" + path + "': " +
-                              std::generic_category().message(code));
+  return std::runtime_error(what + " '" + path + "': " + std::generic_category().message(code));
 }
 
 }  // namespace
@@ -23,88 +23,83 @@ SampleWriter::SampleWriter(const SampleOptions& options, bool bitmap)
     : path_(options.output),
       handle_(codes_grib_handle_new_from_samples(nullptr, "GRIB1"), &delete_handle),
       file_(nullptr, &std::fclose) {
-    if (!handle_) {
-        throw std::runtime_error("cannot load ecCodes' GRIB1 sample");
-    }
-    const bool rain = options.variable == Variable::precipitation;
-    set_long("centre", 7);
-    set_long("table2Version", 2);
-    set_long("indicatorOfParameter", rain ? 61 : 11);
-    set_long("indicatorOfTypeOfLevel", rain ? 1 : 105);
-    set_long("level", rain ? 0 : 2);
+  if (!handle_) {
+    throw std::runtime_error("cannot load ecCodes' GRIB1 sample");
+  }
+  const bool rain = options.variable == Variable::precipitation;
+  set_long("centre", 7);
+  set_long("table2Version", 2);
+  set_long("indicatorOfParameter", rain ? 61 : 11);
+  set_long("indicatorOfTypeOfLevel", rain ? 1 : 105);
+  set_long("level", rain ? 0 : 2);
 
-    const double dx = 360.0 / static_cast<double>(options.ni);
-    const double dy = 180.0 / static_cast<double>(options.nj - 1);
-    set_long("Ni", options.ni);
-    set_long("Nj", options.nj);
-    set_long("iScansNegatively", 0);
-    set_long("jScansPositively", 0);
-    set_double("latitudeOfFirstGridPointInDegrees", 90.0);
-    set_double("longitudeOfFirstGridPointInDegrees", 0.0);
-    set_double("latitudeOfLastGridPointInDegrees", -90.0);
-    set_double("longitudeOfLastGridPointInDegrees", 360.0 - dx);
-    set_double("iDirectionIncrementInDegrees", dx);
-    set_double("jDirectionIncrementInDegrees", dy);
+  const double dx = 360.0 / static_cast<double>(options.ni);
+  const double dy = 180.0 / static_cast<double>(options.nj - 1);
+  set_long("Ni", options.ni);
+  set_long("Nj", options.nj);
+  set_long("iScansNegatively", 0);
+  set_long("jScansPositively", 0);
+  set_double("latitudeOfFirstGridPointInDegrees", 90.0);
+  set_double("longitudeOfFirstGridPointInDegrees", 0.0);
+  set_double("latitudeOfLastGridPointInDegrees", -90.0);
+  set_double("longitudeOfLastGridPointInDegrees", 360.0 - dx);
+  set_double("iDirectionIncrementInDegrees", dx);
+  set_double("jDirectionIncrementInDegrees", dy);
 
-    set_long("bitsPerValue", options.bits);
-    set_long("decimalScaleFactor", options.decimal_scale);
-    if (bitmap) {
-        set_double("missingValue", sample_missing);
-        set_long("bitmapPresent", 1);
-    }
+  set_long("bitsPerValue", options.bits);
+  set_long("decimalScaleFactor", options.decimal_scale);
+  if (bitmap) {
+    set_double("missingValue", sample_missing);
+    set_long("bitmapPresent", 1);
+  }
 
-    file_.reset(std::fopen(path_.c_str(), "wb"));
-    if (!file_) {
-        throw file_error("cannot create", path_, errno);
-    }
+  file_.reset(std::fopen(path_.c_str(), "wb"));
+  if (!file_) {
+    throw file_error("cannot create", path_, errno);
+  }
 }
 
 SampleWriter::~SampleWriter() = default;
 
 void SampleWriter::set_long(const char* key, long value) {
-    if (const int err = codes_set_long(handle_.get(), key, value); err != CODES_SUCCESS) {
-        throw std::runtime_error(std::string("cannot set ") + key + ": " +
-                                 codes_get_error_message(err));
-    }
+  if (const int err = codes_set_long(handle_.get(), key, value); err != CODES_SUCCESS) {
+    throw std::runtime_error(std::string("cannot set ") + key + ": " + codes_get_error_message(err));
+  }
 }
 
 void SampleWriter::set_double(const char* key, double value) {
-    if (const int err = codes_set_double(handle_.get(), key, value); err != CODES_SUCCESS) {
-        throw std::runtime_error(std::string("cannot set ") + key + ": " +
-                                 codes_get_error_message(err));
-    }
+  if (const int err = codes_set_double(handle_.get(), key, value); err != CODES_SUCCESS) {
+    throw std::runtime_error(std::string("cannot set ") + key + ": " + codes_get_error_message(err));
+  }
 }
 
 void SampleWriter::write(const FrameTime& time, const std::vector<double>& values) {
-    set_long("dataDate", time.date);
-    set_long("dataTime", time.time);
-    if (const int err = codes_set_double_array(handle_.get(), "values", values.data(),
-                                               values.size());
-        err != CODES_SUCCESS) {
-        throw std::runtime_error("cannot encode the values for '" + path_ +
-                                 "': " + codes_get_error_message(err));
-    }
-    const void* message = nullptr;
-    std::size_t size = 0;
-    if (const int err = codes_get_message(handle_.get(), &message, &size); err != CODES_SUCCESS) {
-        throw std::runtime_error("cannot encode a message for '" + path_ +
-                                 "': " + codes_get_error_message(err));
-    }
-    if (std::fwrite(message, 1, size, file_.get()) != size) {
-        throw file_error("cannot write", path_, errno);
-    }
+  set_long("dataDate", time.date);
+  set_long("dataTime", time.time);
+  if (const int err = codes_set_double_array(handle_.get(), "values", values.data(), values.size());
+      err != CODES_SUCCESS) {
+    throw std::runtime_error("cannot encode the values for '" + path_ + "': " + codes_get_error_message(err));
+  }
+  const void* message = nullptr;
+  std::size_t size = 0;
+  if (const int err = codes_get_message(handle_.get(), &message, &size); err != CODES_SUCCESS) {
+    throw std::runtime_error("cannot encode a message for '" + path_ + "': " + codes_get_error_message(err));
+  }
+  if (std::fwrite(message, 1, size, file_.get()) != size) {
+    throw file_error("cannot write", path_, errno);
+  }
 }
 
 void SampleWriter::close() {
-    std::FILE* file = file_.release();
-    if (file == nullptr) {
-        return;
-    }
-    const bool failed = std::ferror(file) != 0 || std::fflush(file) != 0;
-    const int flush_errno = errno;
-    if (std::fclose(file) != 0 || failed) {
-        throw file_error("cannot write", path_, failed ? flush_errno : errno);
-    }
+  std::FILE* file = file_.release();
+  if (file == nullptr) {
+    return;
+  }
+  const bool failed = std::ferror(file) != 0 || std::fflush(file) != 0;
+  const int flush_errno = errno;
+  if (std::fclose(file) != 0 || failed) {
+    throw file_error("cannot write", path_, failed ? flush_errno : errno);
+  }
 }
 
 }  // namespace wgrib::sample

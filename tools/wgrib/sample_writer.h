@@ -1,12 +1,12 @@
 #pragma once
 
-#include "sample_clock.h"
-#include "sample_options.h"
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "sample_clock.h"
+#include "sample_options.h"
 
 struct grib_handle;
 
@@ -16,29 +16,29 @@ namespace wgrib::sample {
 // lat/lon, scanning west to east and north to south) and appends them to a
 // file. Failures throw std::runtime_error naming the file.
 class SampleWriter {
-public:
-    // Creates or truncates options.output and prepares the message template:
-    // NCEP table 2 parameter 61 (tp, kg m-2 = mm, surface) or 11 at 2 m (2t, K),
-    // the grid, the packing and, when `bitmap` is set, a bitmap.
-    SampleWriter(const SampleOptions& options, bool bitmap);
-    SampleWriter(const SampleWriter&) = delete;
-    SampleWriter& operator=(const SampleWriter&) = delete;
-    ~SampleWriter();
+ public:
+  // Creates or truncates options.output and prepares the message template:
+  // NCEP table 2 parameter 61 (tp, kg m-2 = mm, surface) or 11 at 2 m (2t, K),
+  // the grid, the packing and, when `bitmap` is set, a bitmap.
+  SampleWriter(const SampleOptions& options, bool bitmap);
+  SampleWriter(const SampleWriter&) = delete;
+  SampleWriter& operator=(const SampleWriter&) = delete;
+  ~SampleWriter();
 
-    // Appends one message valid at `time` holding `values` (ni * nj, row by
-    // row from the north; sample_missing marks bitmap-missing points).
-    void write(const FrameTime& time, const std::vector<double>& values);
+  // Appends one message valid at `time` holding `values` (ni * nj, row by
+  // row from the north; sample_missing marks bitmap-missing points).
+  void write(const FrameTime& time, const std::vector<double>& values);
 
-    // Flushes and closes the file, reporting any failure.
-    void close();
+  // Flushes and closes the file, reporting any failure.
+  void close();
 
-private:
-    void set_long(const char* key, long value);
-    void set_double(const char* key, double value);
+ private:
+  void set_long(const char* key, long value);
+  void set_double(const char* key, double value);
 
-    std::string path_;
-    std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  std::string path_;
+  std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
 };
 
 }  // namespace wgrib::sample

@@ -1,13 +1,13 @@
 #include "value_text.h"
 
-#include "six_digits.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+
+#include "six_digits.h"
 
 namespace wgrib {
 namespace {
@@ -26,13 +26,12 @@ constexpr char digit_pairs[] =
 // For each n < 1000: its three digit characters in the low bytes, and how
 // many of them are trailing zeros in the high byte.
 constexpr auto digit_triples = [] {
-    std::array<std::uint32_t, 1000> table{};
-    for (std::uint32_t n = 0; n < 1000; ++n) {
-        const std::uint32_t zeros = n == 0 ? 3 : n % 100 == 0 ? 2 : n % 10 == 0 ? 1 : 0;
-        table[n] = (0x30u + n / 100) | (0x30u + n / 10 % 10) << 8 | (0x30u + n % 10) << 16 |
-                   zeros << 24;
-    }
-    return table;
+  std::array<std::uint32_t, 1000> table{};
+  for (std::uint32_t n = 0; n < 1000; ++n) {
+    const std::uint32_t zeros = n == 0 ? 3 : n % 100 == 0 ? 2 : n % 10 == 0 ? 1 : 0;
+    table[n] = (0x30u + n / 100) | (0x30u + n / 10 % 10) << 8 | (0x30u + n % 10) << 16 | zeros << 24;
+  }
+  return table;
 }();
 
 void store(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word, 8); }
@@ -43,100 +42,96 @@ constexpr std::uint64_t zero_chars = 0x3030303030303030u;  // "00000000"
 // otherwise d.ddddde+XX; trailing zeros of the fraction and a bare point
 // dropped. Needs 15 bytes of room.
 char* lay_out(char* out, SixDigits d) noexcept {
-    // Six digit characters, then two '0' bytes.
-    const std::uint32_t high = digit_triples[d.digits / 1000];
-    const std::uint32_t low = digit_triples[d.digits % 1000];
-    const std::uint64_t text = (high & 0xffffffu) | std::uint64_t{low & 0xffffffu} << 24 |
-                               (zero_chars << 48);
-    // Digits up to the last nonzero one (the first digit never is zero).
-    const int trailing_zeros = static_cast<int>(low >> 24) == 3
-                                   ? 3 + static_cast<int>(high >> 24)
-                                   : static_cast<int>(low >> 24);
-    const int significant = 6 - trailing_zeros;
-    const int e = d.exponent;
-    if (e >= 0 && e < 6) {
-        store(out, text);
-        const int whole = e + 1;
-        if (significant <= whole) {
-            return out + whole;
-        }
-        out[whole] = '.';
-        store(out + whole + 1, text >> (8 * whole));
-        return out + significant + 1;
+  // Six digit characters, then two '0' bytes.
+  const std::uint32_t high = digit_triples[d.digits / 1000];
+  const std::uint32_t low = digit_triples[d.digits % 1000];
+  const std::uint64_t text = (high & 0xffffffu) | std::uint64_t{low & 0xffffffu} << 24 | (zero_chars << 48);
+  // Digits up to the last nonzero one (the first digit never is zero).
+  const int trailing_zeros =
+      static_cast<int>(low >> 24) == 3 ? 3 + static_cast<int>(high >> 24) : static_cast<int>(low >> 24);
+  const int significant = 6 - trailing_zeros;
+  const int e = d.exponent;
+  if (e >= 0 && e < 6) {
+    store(out, text);
+    const int whole = e + 1;
+    if (significant <= whole) {
+      return out + whole;
     }
-    if (e < 0 && e >= -4) {
-        store(out, (zero_chars & ~std::uint64_t{0xff00}) | 0x2e00);  // "0.000000"
-        out += 1 - e;  // past "0." and -e-1 zeros
-        store(out, text);
-        return out + significant;
-    }
-    store(out, (text & 0xff) | 0x2e00 | (text >> 8) << 16);  // "d.ddddd"
-    out += significant == 1 ? 1 : significant + 1;
-    const std::uint32_t magnitude = e < 0 ? static_cast<std::uint32_t>(-e)
-                                          : static_cast<std::uint32_t>(e);
-    out[0] = 'e';
-    out[1] = e < 0 ? '-' : '+';
-    std::memcpy(out + 2, digit_pairs + 2 * magnitude, 2);  // normal floats: e-38..e+38
-    return out + 4;
+    out[whole] = '.';
+    store(out + whole + 1, text >> (8 * whole));
+    return out + significant + 1;
+  }
+  if (e < 0 && e >= -4) {
+    store(out, (zero_chars & ~std::uint64_t{0xff00}) | 0x2e00);  // "0.000000"
+    out += 1 - e;                                                // past "0." and -e-1 zeros
+    store(out, text);
+    return out + significant;
+  }
+  store(out, (text & 0xff) | 0x2e00 | (text >> 8) << 16);  // "d.ddddd"
+  out += significant == 1 ? 1 : significant + 1;
+  const std::uint32_t magnitude = e < 0 ? static_cast<std::uint32_t>(-e) : static_cast<std::uint32_t>(e);
+  out[0] = 'e';
+  out[1] = e < 0 ? '-' : '+';
+  std::memcpy(out + 2, digit_pairs + 2 * magnitude, 2);  // normal floats: e-38..e+38
+  return out + 4;
 }
 
 // The fast line where six_significant_digits is sure of the digits, the
 // library's everywhere else.
 inline char* write_line(char* out, float value) noexcept {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
-    char* p = out;
-    if (bits != magnitude_bits) {
-        *p++ = '-';
-    }
-    if (magnitude_bits == 0) {  // most of a precipitation field
-        p[0] = '0';
-        p[1] = '\n';
-        return p + 2;
-    }
-    if (const auto d = six_significant_digits(std::bit_cast<float>(magnitude_bits))) {
-        p = lay_out(p, *d);
-        *p = '\n';
-        return p + 1;
-    }
-    return append_value_line_reference(out, value);
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude_bits = bits & 0x7fffffffu;
+  char* p = out;
+  if (bits != magnitude_bits) {
+    *p++ = '-';
+  }
+  if (magnitude_bits == 0) {  // most of a precipitation field
+    p[0] = '0';
+    p[1] = '\n';
+    return p + 2;
+  }
+  if (const auto d = six_significant_digits(std::bit_cast<float>(magnitude_bits))) {
+    p = lay_out(p, *d);
+    *p = '\n';
+    return p + 1;
+  }
+  return append_value_line_reference(out, value);
 }
 
 }  // namespace
 
 char* append_value_line_reference(char* out, float value) noexcept {
-    // to_chars with an explicit precision is defined to match printf's "%.*g"
-    // for the same value, and converting the float to double (as printf's
-    // varargs would) loses nothing, so this is the reference formatting.
-    const auto result = std::to_chars(out, out + max_value_line - 1, value,
-                                      std::chars_format::general, 6);
-    *result.ptr = '\n';
-    return result.ptr + 1;
+  // to_chars with an explicit precision is defined to match printf's "%.*g"
+  // for the same value, and converting the float to double (as printf's
+  // varargs would) loses nothing, so this is the reference formatting.
+  const auto result = std::to_chars(out, out + max_value_line - 1, value, std::chars_format::general, 6);
+  *result.ptr = '\n';
+  return result.ptr + 1;
 }
 
 char* append_value_line(char* out, float value) noexcept { return write_line(out, value); }
 
 char* append_value_lines(char* out, std::span<const float> values) noexcept {
-    // Each line's position depends on the length of the one before, and that
-    // length on all of the arithmetic: formatting straight into `out` chains
-    // every value behind the previous one. So a block of lines is formatted
-    // into fixed slots first, independently of each other, and then packed
-    // one after another, which only chains an addition.
-    constexpr std::size_t block = 256;
-    char slots[block][max_value_line];
-    unsigned char lengths[block];
-    while (!values.empty()) {
-        const std::size_t count = std::min(block, values.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            lengths[i] = static_cast<unsigned char>(write_line(slots[i], values[i]) - slots[i]);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            std::memcpy(out, slots[i], max_value_line);
-            out += lengths[i];
-        }
-        values = values.subspan(count);
+  // Each line's position depends on the length of the one before, and that
+  // length on all of the arithmetic: formatting straight into `out` chains
+  // every value behind the previous one. So a block of lines is formatted
+  // into fixed slots first, independently of each other, and then packed
+  // one after another, which only chains an addition.
+  constexpr std::size_t block = 256;
+  char slots[block][max_value_line];
+  unsigned char lengths[block];
+  while (!values.empty()) {
+    const std::size_t count = std::min(block, values.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      lengths[i] = static_cast<unsigned char>(write_line(slots[i], values[i]) - slots[i]);
     }
-    return out;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::memcpy(out, slots[i], max_value_line);
+      out += lengths[i];
+    }
+    values = values.subspan(count);
+  }
+  return out;
 }
 
 }  // namespace wgrib

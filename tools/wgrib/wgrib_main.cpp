@@ -1,17 +1,16 @@
 // wgrib: dumps the GRIB edition 1 records of a file as text for quillmere.
-#include "dump_options.h"
-#include "grib_dump.h"
-
 #include <cstdio>
 #include <span>
 
+#include "dump_options.h"
+#include "grib_dump.h"
+
 int main(int argc, char** argv) {
-    const auto options =
-        wgrib::parse_dump_options(std::span<const char* const>(argv + 1, argv + argc));
-    if (!options) {
-        const auto usage = wgrib::usage_text();
-        std::fwrite(usage.data(), 1, usage.size(), stderr);
-        return 2;
-    }
-    return wgrib::dump_grib_file(*options, stdout, stderr);
+  const auto options = wgrib::parse_dump_options(std::span<const char* const>(argv + 1, argv + argc));
+  if (!options) {
+    const auto usage = wgrib::usage_text();
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+  }
+  return wgrib::dump_grib_file(*options, stdout, stderr);
 }

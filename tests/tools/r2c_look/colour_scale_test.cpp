@@ -1,8 +1,9 @@
 // The colour scales: where their ends fall, that 0 degrees C is the white middle of the
 // temperature scale, and the values labelled on the colour bar.
+#include "colour_scale.h"
+
 #include <gtest/gtest.h>
 
-#include "colour_scale.h"
 #include "render.h"
 
 namespace r2c_look_test {
@@ -23,8 +24,8 @@ Grid grid_of(r2c_look::Variable variable, std::vector<float> values) {
 }
 
 TEST(NiceCeiling, OneTwoTwoAndAHalfFiveTimesAPowerOfTen) {
-  const std::pair<double, double> cases[] = {{0, 1},     {-3, 1},   {0.3, 0.5},   {1, 1},       {1.01, 2},
-                                             {2.4, 2.5}, {2.6, 5},  {5, 5},       {5.5, 10},    {24.6, 25},
+  const std::pair<double, double> cases[] = {{0, 1},      {-3, 1},      {0.3, 0.5},    {1, 1},       {1.01, 2},
+                                             {2.4, 2.5},  {2.6, 5},     {5, 5},        {5.5, 10},    {24.6, 25},
                                              {800, 1000}, {1598, 2000}, {0.047, 0.05}, {1e-9, 0.001}};
   for (const auto& [value, expected] : cases) EXPECT_DOUBLE_EQ(r2c_look::nice_ceiling(value), expected) << value;
 }

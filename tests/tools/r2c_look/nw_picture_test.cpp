@@ -39,8 +39,8 @@ TEST_P(DomainCode, NorthWestCellDrawnTopLeft) {
     g.nj = 2;
     g.j_scans_positively = s.j_scans_positively;
     g.time = time;
-    g.values = s.j_scans_positively == 0 ? std::vector<double>{40, 0, 0, 0, 0, 0}
-                                         : std::vector<double>{0, 0, 0, 40, 0, 0};
+    g.values =
+        s.j_scans_positively == 0 ? std::vector<double>{40, 0, 0, 0, 0, 0} : std::vector<double>{0, 0, 0, 40, 0, 0};
     grib += wgrib_test::encode_regular_grib1(g);
   }
   WorkFolder folder;

@@ -35,13 +35,13 @@ Pixel cell_pixel(const DecodedPng& png, int cell, int x, int y) {
 
 struct Orientation {
   const char* label;
-  std::string kind;     // "pcp", "tmp" or "total"
+  std::string kind;  // "pcp", "tmp" or "total"
   std::string xdelta;
   std::string ydelta;
-  int hot_row;          // in file order, from 0
-  int hot_column;       // in file order, from 0
-  int picture_x;        // where the hot cell must be: from the west
-  int picture_y;        // from the north (top)
+  int hot_row;     // in file order, from 0
+  int hot_column;  // in file order, from 0
+  int picture_x;   // where the hot cell must be: from the west
+  int picture_y;   // from the north (top)
 };
 
 // A 4 x 3 grid, all "zero" but one cell, in one of the three layouts.
@@ -95,26 +95,26 @@ TEST_P(Orientations, HotCellLandsInItsCornerNorthUp) {
   const Pixel hot = tmp ? Pixel{178, 24, 43} : Pixel{8, 29, 88};
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 4; ++x) {
-      EXPECT_EQ(cell_pixel(png, 6, x, y), x == o.picture_x && y == o.picture_y ? hot : base) << "cell " << x << "," << y;
+      EXPECT_EQ(cell_pixel(png, 6, x, y), x == o.picture_x && y == o.picture_y ? hot : base)
+          << "cell " << x << "," << y;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Orientations,
-    ::testing::Values(
-        // yDelta > 0: the first row of the file is the southern edge, drawn at the bottom.
-        Orientation{"pcp_first_row_south", "pcp", "0.500000", "0.250000", 0, 0, 0, 2},
-        Orientation{"pcp_last_row_north", "pcp", "0.500000", "0.250000", 2, 3, 3, 0},
-        // yDelta < 0: the first row of the file is the northern edge, drawn at the top.
-        Orientation{"pcp_first_row_north", "pcp", "0.500000", "-0.250000", 0, 0, 0, 0},
-        // xDelta < 0: the first column is the eastern edge, drawn at the right.
-        Orientation{"pcp_first_column_east", "pcp", "-0.500000", "0.250000", 0, 0, 3, 2},
-        Orientation{"tmp_first_row_south", "tmp", "0.500000", "0.250000", 0, 1, 1, 2},
-        Orientation{"tmp_first_row_north", "tmp", "0.500000", "-0.250000", 2, 0, 0, 2},
-        Orientation{"total_first_row_south", "total", "0.5000000", "0.2500000", 0, 0, 0, 2},
-        Orientation{"total_first_row_north", "total", "0.5000000", "-0.2500000", 0, 3, 3, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, Orientations,
+                         ::testing::Values(
+                             // yDelta > 0: the first row of the file is the southern edge, drawn at the bottom.
+                             Orientation{"pcp_first_row_south", "pcp", "0.500000", "0.250000", 0, 0, 0, 2},
+                             Orientation{"pcp_last_row_north", "pcp", "0.500000", "0.250000", 2, 3, 3, 0},
+                             // yDelta < 0: the first row of the file is the northern edge, drawn at the top.
+                             Orientation{"pcp_first_row_north", "pcp", "0.500000", "-0.250000", 0, 0, 0, 0},
+                             // xDelta < 0: the first column is the eastern edge, drawn at the right.
+                             Orientation{"pcp_first_column_east", "pcp", "-0.500000", "0.250000", 0, 0, 3, 2},
+                             Orientation{"tmp_first_row_south", "tmp", "0.500000", "0.250000", 0, 1, 1, 2},
+                             Orientation{"tmp_first_row_north", "tmp", "0.500000", "-0.250000", 2, 0, 0, 2},
+                             Orientation{"total_first_row_south", "total", "0.5000000", "0.2500000", 0, 0, 0, 2},
+                             Orientation{"total_first_row_north", "total", "0.5000000", "-0.2500000", 0, 3, 3, 0}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(PictureSize, MapIsCellsTimesCellSizeFramedAtItsEdges) {
   // 150 x 2 cells of 4 pixels: a 600 x 8 map, wider than the colour bar's minimum, the
@@ -237,14 +237,16 @@ TEST_P(UsageErrors, ExitTwoWithUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UsageErrors,
-    ::testing::Values(Usage{"no_file", {}, "no r2c file given"},
-                      Usage{"two_files", {"a.r2c", "b.r2c"}, "one r2c file at a time: \"b.r2c\" is a second one"},
-                      Usage{"unknown_option", {"a.r2c", "--colour"}, "unknown option \"--colour\""},
-                      Usage{"frame_zero", {"a.r2c", "--frame", "0"}, "--frame \"0\": expected a frame number from 1 to 99999"},
-                      Usage{"frame_not_number", {"a.r2c", "--frame=x1"}, "--frame \"x1\": expected a frame number from 1 to 99999"},
-                      Usage{"cell_too_big", {"a.r2c", "--cell", "65"}, "--cell \"65\": expected a whole number of pixels from 1 to 64"},
-                      Usage{"max_negative", {"a.r2c", "--max", "-3"}, "--max \"-3\": expected a number above 0"},
-                      Usage{"value_missing", {"a.r2c", "-o"}, "-o needs a value"}),
+    ::testing::Values(
+        Usage{"no_file", {}, "no r2c file given"},
+        Usage{"two_files", {"a.r2c", "b.r2c"}, "one r2c file at a time: \"b.r2c\" is a second one"},
+        Usage{"unknown_option", {"a.r2c", "--colour"}, "unknown option \"--colour\""},
+        Usage{"frame_zero", {"a.r2c", "--frame", "0"}, "--frame \"0\": expected a frame number from 1 to 99999"},
+        Usage{"frame_not_number", {"a.r2c", "--frame=x1"}, "--frame \"x1\": expected a frame number from 1 to 99999"},
+        Usage{
+            "cell_too_big", {"a.r2c", "--cell", "65"}, "--cell \"65\": expected a whole number of pixels from 1 to 64"},
+        Usage{"max_negative", {"a.r2c", "--max", "-3"}, "--max \"-3\": expected a number above 0"},
+        Usage{"value_missing", {"a.r2c", "-o"}, "-o needs a value"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Reading r2c files: the hand-made examples of quillmere's two layouts, and a table of
 // spoiled files, each failing with the file, the line and what is wrong there.
+#include "r2c_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "look_error.h"
-#include "r2c_reader.h"
 #include "r2c_text.h"
 #include "support/program_run.h"
 
@@ -98,10 +99,10 @@ TEST(TotalFile, GridRowsLongerThan141FieldsGoOnOverSeveralLines) {
 // lines 30 to 33, frame 2 on lines 34 to 37), to be spoiled.
 std::vector<std::string> two_frames() {
   std::vector<std::string> lines = frame_header();
-  for (const std::string& l : {frame_line(1, 1), std::string("   0.000   1.500  -1.000"),
-                               std::string("   2.000********   0.125"), std::string(":EndFrame"), frame_line(2, 7),
-                               std::string("   3.000   0.000   0.000"), std::string("   0.000   0.000  12.000"),
-                               std::string(":EndFrame")}) {
+  for (const std::string& l :
+       {frame_line(1, 1), std::string("   0.000   1.500  -1.000"), std::string("   2.000********   0.125"),
+        std::string(":EndFrame"), frame_line(2, 7), std::string("   3.000   0.000   0.000"),
+        std::string("   0.000   0.000  12.000"), std::string(":EndFrame")}) {
     lines.push_back(l);
   }
   return lines;
@@ -118,8 +119,8 @@ struct BadFile {
   const char* label;
   std::function<std::string()> text;
   std::optional<std::int32_t> frame;
-  std::int64_t line;     // 0: the report names the file alone
-  std::string message;   // what follows "file, line N: "
+  std::int64_t line;    // 0: the report names the file alone
+  std::string message;  // what follows "file, line N: "
 };
 
 std::function<std::string()> replaced(std::vector<std::string> lines, std::size_t line, std::string with) {
@@ -185,8 +186,7 @@ std::vector<BadFile> bad_files() {
        "expected :EndFrame after the 2 rows of frame 1, found \"   0.000   0.000   0.000\""},
       {"ends_inside_frame", cut_after(two_frames(), 35), 2, 36,
        "the file ends inside frame 2: expected 2 rows, found 1"},
-      {"ends_before_end_frame", cut_after(two_frames(), 36), 2, 37,
-       "the file ends inside frame 2: expected :EndFrame"},
+      {"ends_before_end_frame", cut_after(two_frames(), 36), 2, 37, "the file ends inside frame 2: expected :EndFrame"},
       {"frame_not_in_file", [] { return join(two_frames()); }, 3, 0, "the file holds 2 frames: there is no frame 3"},
       {"no_frames", [] { return join(frame_header()); }, std::nullopt, 0, "the file holds no frames"},
       // Frames before the chosen one are not parsed value by value, but their layout is checked.

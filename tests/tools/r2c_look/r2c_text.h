@@ -8,8 +8,8 @@
 namespace r2c_look_test {
 
 struct FrameFileShape {
-  std::string name = "pcp";            // :Name
-  std::string units = "1 kg/(m^2)";    // :AttributeUnits
+  std::string name = "pcp";          // :Name
+  std::string units = "1 kg/(m^2)";  // :AttributeUnits
   int xcount = 3;
   int ycount = 2;
   std::string xdelta = "0.500000";

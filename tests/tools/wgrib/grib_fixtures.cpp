@@ -1,7 +1,8 @@
 #include "grib_fixtures.h"
 
-#include <cstdio>
 #include <eccodes.h>
+
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -14,137 +15,131 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 void delete_handle(grib_handle* h) { codes_handle_delete(h); }
 
 Handle from_sample(const char* name) {
-    Handle h(codes_grib_handle_new_from_samples(nullptr, name), &delete_handle);
-    if (!h) {
-        throw std::runtime_error(std::string("no ecCodes sample ") + name);
-    }
-    return h;
+  Handle h(codes_grib_handle_new_from_samples(nullptr, name), &delete_handle);
+  if (!h) {
+    throw std::runtime_error(std::string("no ecCodes sample ") + name);
+  }
+  return h;
 }
 
 void check(int err, const char* what) {
-    if (err != CODES_SUCCESS) {
-        throw std::runtime_error(std::string(what) + ": " + codes_get_error_message(err));
-    }
+  if (err != CODES_SUCCESS) {
+    throw std::runtime_error(std::string(what) + ": " + codes_get_error_message(err));
+  }
 }
 
-void set_long(const Handle& h, const char* key, long value) {
-    check(codes_set_long(h.get(), key, value), key);
-}
+void set_long(const Handle& h, const char* key, long value) { check(codes_set_long(h.get(), key, value), key); }
 
-void set_double(const Handle& h, const char* key, double value) {
-    check(codes_set_double(h.get(), key, value), key);
-}
+void set_double(const Handle& h, const char* key, double value) { check(codes_set_double(h.get(), key, value), key); }
 
 std::string message_bytes(const Handle& h) {
-    const void* data = nullptr;
-    std::size_t size = 0;
-    check(codes_get_message(h.get(), &data, &size), "message");
-    return {static_cast<const char*>(data), size};
+  const void* data = nullptr;
+  std::size_t size = 0;
+  check(codes_get_message(h.get(), &data, &size), "message");
+  return {static_cast<const char*>(data), size};
 }
 
 template <typename Visit>
 void for_each_grib1(const std::filesystem::path& path, Visit visit) {
-    File file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        throw std::runtime_error("cannot open " + path.string());
+  File file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    throw std::runtime_error("cannot open " + path.string());
+  }
+  int err = 0;
+  while (true) {
+    Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err), &delete_handle);
+    if (!h) {
+      break;
     }
-    int err = 0;
-    while (true) {
-        Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err),
-                 &delete_handle);
-        if (!h) {
-            break;
-        }
-        long edition = 0;
-        check(codes_get_long(h.get(), "edition", &edition), "edition");
-        if (edition == 1) {
-            visit(h.get());
-        }
+    long edition = 0;
+    check(codes_get_long(h.get(), "edition", &edition), "edition");
+    if (edition == 1) {
+      visit(h.get());
     }
+  }
 }
 
 std::vector<double> values_of(grib_handle* h) {
-    check(codes_set_double(h, "missingValue", 9.999e20), "missingValue");
-    std::size_t size = 0;
-    check(codes_get_size(h, "values", &size), "values size");
-    std::vector<double> values(size);
-    check(codes_get_double_array(h, "values", values.data(), &size), "values");
-    return values;
+  check(codes_set_double(h, "missingValue", 9.999e20), "missingValue");
+  std::size_t size = 0;
+  check(codes_get_size(h, "values", &size), "values size");
+  std::vector<double> values(size);
+  check(codes_get_double_array(h, "values", values.data(), &size), "values");
+  return values;
 }
 
 }  // namespace
 
 std::string encode_regular_grib1(const RegularGrib& grib) {
-    Handle h = from_sample("GRIB1");
-    set_long(h, "centre", 7);
-    set_long(h, "table2Version", 2);
-    set_long(h, "indicatorOfParameter", grib.parameter);
-    set_long(h, "indicatorOfTypeOfLevel", 1);
-    set_long(h, "level", 0);
-    set_long(h, "Ni", grib.ni);
-    set_long(h, "Nj", grib.nj);
-    set_long(h, "jScansPositively", grib.j_scans_positively);
-    set_double(h, "latitudeOfFirstGridPointInDegrees", grib.j_scans_positively ? -10.0 : 10.0);
-    set_double(h, "latitudeOfLastGridPointInDegrees",
-               grib.j_scans_positively ? -10.0 + double(grib.nj - 1) : 10.0 - double(grib.nj - 1));
-    set_double(h, "longitudeOfFirstGridPointInDegrees", 0.0);
-    set_double(h, "longitudeOfLastGridPointInDegrees", double(grib.ni - 1));
-    set_double(h, "iDirectionIncrementInDegrees", 1.0);
-    set_double(h, "jDirectionIncrementInDegrees", 1.0);
-    set_long(h, "dataDate", grib.date);
-    set_long(h, "dataTime", grib.time);
-    set_long(h, "bitsPerValue", grib.bits);
-    set_long(h, "decimalScaleFactor", grib.decimal_scale);
-    if (grib.bitmap) {
-        set_double(h, "missingValue", fixture_missing);
-        set_long(h, "bitmapPresent", 1);
-    }
-    check(codes_set_double_array(h.get(), "values", grib.values.data(), grib.values.size()),
-          "values");
-    return message_bytes(h);
+  Handle h = from_sample("GRIB1");
+  set_long(h, "centre", 7);
+  set_long(h, "table2Version", 2);
+  set_long(h, "indicatorOfParameter", grib.parameter);
+  set_long(h, "indicatorOfTypeOfLevel", 1);
+  set_long(h, "level", 0);
+  set_long(h, "Ni", grib.ni);
+  set_long(h, "Nj", grib.nj);
+  set_long(h, "jScansPositively", grib.j_scans_positively);
+  set_double(h, "latitudeOfFirstGridPointInDegrees", grib.j_scans_positively ? -10.0 : 10.0);
+  set_double(h, "latitudeOfLastGridPointInDegrees",
+             grib.j_scans_positively ? -10.0 + double(grib.nj - 1) : 10.0 - double(grib.nj - 1));
+  set_double(h, "longitudeOfFirstGridPointInDegrees", 0.0);
+  set_double(h, "longitudeOfLastGridPointInDegrees", double(grib.ni - 1));
+  set_double(h, "iDirectionIncrementInDegrees", 1.0);
+  set_double(h, "jDirectionIncrementInDegrees", 1.0);
+  set_long(h, "dataDate", grib.date);
+  set_long(h, "dataTime", grib.time);
+  set_long(h, "bitsPerValue", grib.bits);
+  set_long(h, "decimalScaleFactor", grib.decimal_scale);
+  if (grib.bitmap) {
+    set_double(h, "missingValue", fixture_missing);
+    set_long(h, "bitmapPresent", 1);
+  }
+  check(codes_set_double_array(h.get(), "values", grib.values.data(), grib.values.size()), "values");
+  return message_bytes(h);
 }
 
 std::string encode_reduced_grib1() {
-    Handle h = from_sample("reduced_gg_pl_32_grib1");
-    set_long(h, "bitsPerValue", 16);
-    std::vector<double> values(static_cast<std::size_t>(reduced_points));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = 250.0 + static_cast<double>(i % 97) * 0.75;
-    }
-    check(codes_set_double_array(h.get(), "values", values.data(), values.size()), "values");
-    return message_bytes(h);
+  Handle h = from_sample("reduced_gg_pl_32_grib1");
+  set_long(h, "bitsPerValue", 16);
+  std::vector<double> values(static_cast<std::size_t>(reduced_points));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = 250.0 + static_cast<double>(i % 97) * 0.75;
+  }
+  check(codes_set_double_array(h.get(), "values", values.data(), values.size()), "values");
+  return message_bytes(h);
 }
 
 std::string encode_grib2() {
-    Handle h = from_sample("GRIB2");
-    return message_bytes(h);
+  Handle h = from_sample("GRIB2");
+  return message_bytes(h);
 }
 
 std::string reference_dump(const std::filesystem::path& path) {
-    std::string dump;
-    for_each_grib1(path, [&dump](grib_handle* h) {
-        long ni = 0;
-        long nj = 0;
-        const std::vector<double> values = values_of(h);
-        if (codes_get_long(h, "Ni", &ni) == CODES_SUCCESS && ni != CODES_MISSING_LONG &&
-            codes_get_long(h, "Nj", &nj) == CODES_SUCCESS) {
-            dump += std::to_string(ni) + " " + std::to_string(nj) + "\n";
-        } else {
-            dump += std::to_string(values.size()) + " 1\n";
-        }
-        char text[64];
-        for (const double v : values) {
-            std::snprintf(text, sizeof text, "%g\n", static_cast<double>(static_cast<float>(v)));
-            dump += text;
-        }
-    });
-    return dump;
+  std::string dump;
+  for_each_grib1(path, [&dump](grib_handle* h) {
+    long ni = 0;
+    long nj = 0;
+    const std::vector<double> values = values_of(h);
+    if (codes_get_long(h, "Ni", &ni) == CODES_SUCCESS && ni != CODES_MISSING_LONG &&
+        codes_get_long(h, "Nj", &nj) == CODES_SUCCESS) {
+      dump += std::to_string(ni) + " " + std::to_string(nj) + "\n";
+    } else {
+      dump += std::to_string(values.size()) + " 1\n";
+    }
+    char text[64];
+    for (const double v : values) {
+      std::snprintf(text, sizeof text, "%g\n", static_cast<double>(static_cast<float>(v)));
+      dump += text;
+    }
+  });
+  return dump;
 }
 
 std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path) {
-    std::vector<std::vector<double>> all;
-    for_each_grib1(path, [&all](grib_handle* h) { all.push_back(values_of(h)); });
-    return all;
+  std::vector<std::vector<double>> all;
+  for_each_grib1(path, [&all](grib_handle* h) { all.push_back(values_of(h)); });
+  return all;
 }
 
 }  // namespace wgrib_test

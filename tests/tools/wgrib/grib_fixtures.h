@@ -13,16 +13,16 @@ inline constexpr double fixture_missing = 9.999e20;
 
 // A regular lat/lon GRIB1 message (from ecCodes' GRIB1 sample).
 struct RegularGrib {
-    long ni = 4;
-    long nj = 3;
-    long bits = 16;
-    long decimal_scale = 0;
-    bool bitmap = false;           // code fixture_missing values as missing
-    long j_scans_positively = 0;   // 1: rows stored south to north
-    long date = 20170101;          // YYYYMMDD
-    long time = 100;               // HHMM
-    long parameter = 61;           // NCEP table 2: 61 tp, 11 t
-    std::vector<double> values;    // ni * nj, in stored order
+  long ni = 4;
+  long nj = 3;
+  long bits = 16;
+  long decimal_scale = 0;
+  bool bitmap = false;          // code fixture_missing values as missing
+  long j_scans_positively = 0;  // 1: rows stored south to north
+  long date = 20170101;         // YYYYMMDD
+  long time = 100;              // HHMM
+  long parameter = 61;          // NCEP table 2: 61 tp, 11 t
+  std::vector<double> values;   // ni * nj, in stored order
 };
 
 // The encoded message bytes.

@@ -8,23 +8,23 @@ namespace wgrib_test {
 
 // A fresh directory under the system temp dir, removed with its contents.
 class TempDir {
-public:
-    TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir();
-    const std::filesystem::path& path() const noexcept { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::filesystem::path& path() const noexcept { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
-    std::filesystem::path path_;
+ private:
+  std::filesystem::path path_;
 };
 
 // How a program run ended and what it printed.
 struct RunResult {
-    int exit_code = -1;  // -1 when killed by a signal
-    std::string out;
-    std::string err;
+  int exit_code = -1;  // -1 when killed by a signal
+  std::string out;
+  std::string err;
 };
 
 // Runs `program` with `args` in `directory`, standard input from

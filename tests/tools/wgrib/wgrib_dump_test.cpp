@@ -1,17 +1,16 @@
 // Runs the built wgrib on small GRIB files and checks what quillmere relies
 // on: the dump text, the inventory, warnings, failures and exit statuses.
-#include "grib_fixtures.h"
-#include "tool_run.h"
-
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "grib_fixtures.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -26,79 +25,75 @@ using wgrib_test::RunResult;
 using wgrib_test::TempDir;
 using wgrib_test::write_file;
 
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Runs `wgrib FILE -d all -text -o OUT` inside `dir`.
 RunResult run_wgrib(const TempDir& dir, const std::string& file, const std::string& out) {
-    return wgrib_test::run_program(WGRIB_BINARY, {file, "-d", "all", "-text", "-o", out},
-                                   dir.path());
+  return wgrib_test::run_program(WGRIB_BINARY, {file, "-d", "all", "-text", "-o", out}, dir.path());
 }
 
 std::vector<double> counting(long n, double start = 0.0) {
-    std::vector<double> v;
-    for (long i = 0; i < n; ++i) {
-        v.push_back(start + static_cast<double>(i));
-    }
-    return v;
+  std::vector<double> v;
+  for (long i = 0; i < n; ++i) {
+    v.push_back(start + static_cast<double>(i));
+  }
+  return v;
 }
 
 TEST(WgribDump, RegularGridIsDumpedInStoredOrderWithTheInventory) {
-    TempDir dir;
-    RegularGrib grib;
-    grib.values = counting(12);
-    write_file(dir / "in.grb", encode_regular_grib1(grib));
+  TempDir dir;
+  RegularGrib grib;
+  grib.values = counting(12);
+  write_file(dir / "in.grb", encode_regular_grib1(grib));
 
-    const RunResult run = run_wgrib(dir, "./in.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "./in.grb", "out.txt");
 
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(read_file(dir / "out.txt"), "4 3\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n");
-    EXPECT_EQ(run.out, "1:0:d=17010101:tp\n");
-    EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt"), "4 3\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n");
+  EXPECT_EQ(run.out, "1:0:d=17010101:tp\n");
+  EXPECT_EQ(run.err, "");
 }
 
 // Rows stored south to north stay in that order: the converter applies the
 // scanning mode itself.
 TEST(WgribDump, ScanningModeIsNotApplied) {
-    TempDir dir;
-    RegularGrib grib;
-    grib.ni = 3;
-    grib.nj = 2;
-    grib.j_scans_positively = 1;
-    grib.values = {10, 11, 12, 20, 21, 22};
-    write_file(dir / "in.grb", encode_regular_grib1(grib));
+  TempDir dir;
+  RegularGrib grib;
+  grib.ni = 3;
+  grib.nj = 2;
+  grib.j_scans_positively = 1;
+  grib.values = {10, 11, 12, 20, 21, 22};
+  write_file(dir / "in.grb", encode_regular_grib1(grib));
 
-    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
 
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(read_file(dir / "out.txt"), "3 2\n10\n11\n12\n20\n21\n22\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt"), "3 2\n10\n11\n12\n20\n21\n22\n");
 }
 
 TEST(WgribDump, BitmapMissingPointsArePrintedAsTheMissingValue) {
-    TempDir dir;
-    RegularGrib grib;
-    grib.bitmap = true;
-    grib.values = counting(12);
-    grib.values[0] = fixture_missing;
-    grib.values[5] = fixture_missing;
-    grib.values[11] = fixture_missing;
-    write_file(dir / "in.grb", encode_regular_grib1(grib));
+  TempDir dir;
+  RegularGrib grib;
+  grib.bitmap = true;
+  grib.values = counting(12);
+  grib.values[0] = fixture_missing;
+  grib.values[5] = fixture_missing;
+  grib.values[11] = fixture_missing;
+  write_file(dir / "in.grb", encode_regular_grib1(grib));
 
-    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
 
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(read_file(dir / "out.txt"),
-              "4 3\n9.999e+20\n1\n2\n3\n4\n9.999e+20\n6\n7\n8\n9\n10\n9.999e+20\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt"), "4 3\n9.999e+20\n1\n2\n3\n4\n9.999e+20\n6\n7\n8\n9\n10\n9.999e+20\n");
 }
 
 struct Packing {
-    const char* name;
-    long bits;
-    long decimal_scale;
-    double base;
-    double step;
-    bool bitmap;
+  const char* name;
+  long bits;
+  long decimal_scale;
+  double base;
+  double step;
+  bool bitmap;
 };
 
 // Keeps gtest from printing the parameters as raw bytes.
@@ -109,241 +104,239 @@ class WgribPacking : public testing::TestWithParam<Packing> {};
 // Every packing gives the values ecCodes decodes, rounded to float and
 // printed with %g.
 TEST_P(WgribPacking, ValuesMatchWhatEcCodesDecodes) {
-    const Packing p = GetParam();
-    TempDir dir;
-    RegularGrib grib;
-    grib.ni = 40;
-    grib.nj = 25;
-    grib.bits = p.bits;
-    grib.decimal_scale = p.decimal_scale;
-    grib.bitmap = p.bitmap;
-    for (long i = 0; i < grib.ni * grib.nj; ++i) {
-        const double wobble = std::sin(static_cast<double>(i) * 0.7);
-        grib.values.push_back(p.bitmap && i % 7 == 3 ? fixture_missing
-                                                     : p.base + p.step * wobble * static_cast<double>(i % 50));
-    }
-    write_file(dir / "in.grb", encode_regular_grib1(grib));
+  const Packing p = GetParam();
+  TempDir dir;
+  RegularGrib grib;
+  grib.ni = 40;
+  grib.nj = 25;
+  grib.bits = p.bits;
+  grib.decimal_scale = p.decimal_scale;
+  grib.bitmap = p.bitmap;
+  for (long i = 0; i < grib.ni * grib.nj; ++i) {
+    const double wobble = std::sin(static_cast<double>(i) * 0.7);
+    grib.values.push_back(p.bitmap && i % 7 == 3 ? fixture_missing
+                                                 : p.base + p.step * wobble * static_cast<double>(i % 50));
+  }
+  write_file(dir / "in.grb", encode_regular_grib1(grib));
 
-    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
 
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    const std::string dump = read_file(dir / "out.txt");
-    EXPECT_EQ(dump, reference_dump(dir / "in.grb"));
-    // The fixture itself must hold what was meant to be packed.
-    const auto decoded = wgrib_test::decode_grib1_values(dir / "in.grb");
-    ASSERT_EQ(decoded.size(), 1u);
-    const double tolerance = std::abs(p.step) * 50.0 / std::ldexp(1.0, static_cast<int>(p.bits) - 2) +
-                             std::pow(10.0, -static_cast<double>(p.decimal_scale));
-    for (std::size_t i = 0; i < decoded[0].size(); ++i) {
-        EXPECT_NEAR(decoded[0][i], grib.values[i], tolerance) << "point " << i;
-    }
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string dump = read_file(dir / "out.txt");
+  EXPECT_EQ(dump, reference_dump(dir / "in.grb"));
+  // The fixture itself must hold what was meant to be packed.
+  const auto decoded = wgrib_test::decode_grib1_values(dir / "in.grb");
+  ASSERT_EQ(decoded.size(), 1u);
+  const double tolerance = std::abs(p.step) * 50.0 / std::ldexp(1.0, static_cast<int>(p.bits) - 2) +
+                           std::pow(10.0, -static_cast<double>(p.decimal_scale));
+  for (std::size_t i = 0; i < decoded[0].size(); ++i) {
+    EXPECT_NEAR(decoded[0][i], grib.values[i], tolerance) << "point " << i;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packings, WgribPacking,
-    testing::Values(Packing{"kelvin_24bit", 24, 0, 273.15, 0.731, false},
-                    Packing{"kelvin_16bit_2decimals", 16, 2, 273.15, 0.731, false},
-                    Packing{"rain_12bit_bitmap", 12, 1, 0.0, 0.5, true},
-                    Packing{"negative_8bit", 8, 0, -3.5, 0.1, false},
-                    Packing{"tiny_values_32bit", 32, 6, 1e-5, 3e-6, true},
-                    Packing{"large_values_20bit", 20, -2, 101325.0, 97.0, false}),
-    [](const testing::TestParamInfo<Packing>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Packings, WgribPacking,
+                         testing::Values(Packing{"kelvin_24bit", 24, 0, 273.15, 0.731, false},
+                                         Packing{"kelvin_16bit_2decimals", 16, 2, 273.15, 0.731, false},
+                                         Packing{"rain_12bit_bitmap", 12, 1, 0.0, 0.5, true},
+                                         Packing{"negative_8bit", 8, 0, -3.5, 0.1, false},
+                                         Packing{"tiny_values_32bit", 32, 6, 1e-5, 3e-6, true},
+                                         Packing{"large_values_20bit", 20, -2, 101325.0, 97.0, false}),
+                         [](const testing::TestParamInfo<Packing>& info) { return std::string(info.param.name); });
 
 // The dump must round each decoded double to float before printing: guard
 // that a fixture really tells the two apart, so the comparison above bites.
 TEST(WgribDump, FloatRoundingIsVisibleInHighPrecisionData) {
-    TempDir dir;
-    RegularGrib grib;
-    grib.ni = 100;
-    grib.nj = 50;
-    grib.bits = 32;
-    grib.decimal_scale = 0;
-    for (long i = 0; i < grib.ni * grib.nj; ++i) {
-        grib.values.push_back(8.0 + static_cast<double>(i) * 0.000137);
-    }
-    write_file(dir / "in.grb", encode_regular_grib1(grib));
-    const auto decoded = wgrib_test::decode_grib1_values(dir / "in.grb");
-    ASSERT_EQ(decoded.size(), 1u);
-    int differing = 0;
-    for (const double v : decoded[0]) {
-        char as_double[32];
-        char as_float[32];
-        std::snprintf(as_double, sizeof as_double, "%g", v);
-        std::snprintf(as_float, sizeof as_float, "%g", static_cast<double>(static_cast<float>(v)));
-        differing += std::string(as_double) != as_float;
-    }
-    ASSERT_GT(differing, 0);
+  TempDir dir;
+  RegularGrib grib;
+  grib.ni = 100;
+  grib.nj = 50;
+  grib.bits = 32;
+  grib.decimal_scale = 0;
+  for (long i = 0; i < grib.ni * grib.nj; ++i) {
+    grib.values.push_back(8.0 + static_cast<double>(i) * 0.000137);
+  }
+  write_file(dir / "in.grb", encode_regular_grib1(grib));
+  const auto decoded = wgrib_test::decode_grib1_values(dir / "in.grb");
+  ASSERT_EQ(decoded.size(), 1u);
+  int differing = 0;
+  for (const double v : decoded[0]) {
+    char as_double[32];
+    char as_float[32];
+    std::snprintf(as_double, sizeof as_double, "%g", v);
+    std::snprintf(as_float, sizeof as_float, "%g", static_cast<double>(static_cast<float>(v)));
+    differing += std::string(as_double) != as_float;
+  }
+  ASSERT_GT(differing, 0);
 
-    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(read_file(dir / "out.txt"), reference_dump(dir / "in.grb"));
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt"), reference_dump(dir / "in.grb"));
 }
 
 TEST(WgribDump, ReducedGridHeaderIsPointCountAndOne) {
-    TempDir dir;
-    write_file(dir / "in.grb", encode_reduced_grib1());
+  TempDir dir;
+  write_file(dir / "in.grb", encode_reduced_grib1());
 
-    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
 
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    const std::string dump = read_file(dir / "out.txt");
-    EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), "6114 1\n");
-    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), wgrib_test::reduced_points + 1);
-    EXPECT_EQ(dump, reference_dump(dir / "in.grb"));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string dump = read_file(dir / "out.txt");
+  EXPECT_EQ(dump.substr(0, dump.find('\n') + 1), "6114 1\n");
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), wgrib_test::reduced_points + 1);
+  EXPECT_EQ(dump, reference_dump(dir / "in.grb"));
 }
 
 TEST(WgribDump, SeveralMessagesAreDumpedInFileOrder) {
-    struct Message {
-        long nj;
-        long parameter;
-        long date;
-        long time;
-        const char* inventory;  // without the record number and offset
-    };
-    const Message messages[] = {
-        {2, 61, 20171231, 1800, ":d=17123118:tp\n"},
-        {3, 11, 20180101, 0, ":d=18010100:t\n"},
-        {1, 61, 20000229, 2300, ":d=00022923:tp\n"},
-    };
-    TempDir dir;
-    std::string file;
-    std::string expected;
-    std::string inventory;
-    int record = 0;
-    for (const Message& m : messages) {
-        RegularGrib grib;
-        grib.ni = 2;
-        grib.nj = m.nj;
-        grib.parameter = m.parameter;
-        grib.date = m.date;
-        grib.time = m.time;
-        grib.values = counting(grib.ni * grib.nj, 100.0 * record);
-        inventory += std::to_string(++record) + ":" + std::to_string(file.size()) + m.inventory;
-        expected += "2 " + std::to_string(grib.nj) + "\n";
-        for (const double v : grib.values) {
-            expected += std::to_string(static_cast<int>(v)) + "\n";
-        }
-        file += encode_regular_grib1(grib);
+  struct Message {
+    long nj;
+    long parameter;
+    long date;
+    long time;
+    const char* inventory;  // without the record number and offset
+  };
+  const Message messages[] = {
+      {2, 61, 20171231, 1800, ":d=17123118:tp\n"},
+      {3, 11, 20180101, 0, ":d=18010100:t\n"},
+      {1, 61, 20000229, 2300, ":d=00022923:tp\n"},
+  };
+  TempDir dir;
+  std::string file;
+  std::string expected;
+  std::string inventory;
+  int record = 0;
+  for (const Message& m : messages) {
+    RegularGrib grib;
+    grib.ni = 2;
+    grib.nj = m.nj;
+    grib.parameter = m.parameter;
+    grib.date = m.date;
+    grib.time = m.time;
+    grib.values = counting(grib.ni * grib.nj, 100.0 * record);
+    inventory += std::to_string(++record) + ":" + std::to_string(file.size()) + m.inventory;
+    expected += "2 " + std::to_string(grib.nj) + "\n";
+    for (const double v : grib.values) {
+      expected += std::to_string(static_cast<int>(v)) + "\n";
     }
-    write_file(dir / "in.grb", file);
+    file += encode_regular_grib1(grib);
+  }
+  write_file(dir / "in.grb", file);
 
-    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
 
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(read_file(dir / "out.txt"), expected);
-    EXPECT_EQ(run.out, inventory);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt"), expected);
+  EXPECT_EQ(run.out, inventory);
 }
 
 TEST(WgribDump, Grib2MessagesAreSkippedWithAWarning) {
-    TempDir dir;
-    RegularGrib first;
-    first.ni = 2;
-    first.nj = 1;
-    first.values = {1, 2};
-    RegularGrib second = first;
-    second.values = {3, 4};
-    const std::string a = encode_regular_grib1(first);
-    const std::string b = encode_grib2();
-    const std::string c = encode_regular_grib1(second);
-    write_file(dir / "mixed.grb", a + b + c);
+  TempDir dir;
+  RegularGrib first;
+  first.ni = 2;
+  first.nj = 1;
+  first.values = {1, 2};
+  RegularGrib second = first;
+  second.values = {3, 4};
+  const std::string a = encode_regular_grib1(first);
+  const std::string b = encode_grib2();
+  const std::string c = encode_regular_grib1(second);
+  write_file(dir / "mixed.grb", a + b + c);
 
-    const RunResult run = run_wgrib(dir, "mixed.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "mixed.grb", "out.txt");
 
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(read_file(dir / "out.txt"), "2 1\n1\n2\n2 1\n3\n4\n");
-    EXPECT_EQ(run.out, "1:0:d=17010101:tp\n3:" + std::to_string(a.size() + b.size()) +
-                           ":d=17010101:tp\n");
-    EXPECT_TRUE(contains(run.err, "GRIB2 message ignored")) << run.err;
-    EXPECT_TRUE(contains(run.err, "mixed.grb")) << run.err;
-    EXPECT_TRUE(contains(run.err, "message 2")) << run.err;
-    EXPECT_TRUE(contains(run.err, std::to_string(a.size()))) << run.err;
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt"), "2 1\n1\n2\n2 1\n3\n4\n");
+  EXPECT_EQ(run.out, "1:0:d=17010101:tp\n3:" + std::to_string(a.size() + b.size()) + ":d=17010101:tp\n");
+  EXPECT_TRUE(contains(run.err, "GRIB2 message ignored")) << run.err;
+  EXPECT_TRUE(contains(run.err, "mixed.grb")) << run.err;
+  EXPECT_TRUE(contains(run.err, "message 2")) << run.err;
+  EXPECT_TRUE(contains(run.err, std::to_string(a.size()))) << run.err;
 }
 
 struct BadInput {
-    const char* name;
-    std::string bytes;
+  const char* name;
+  std::string bytes;
 };
 
 TEST(WgribDump, FilesWithoutGrib1MessagesFailNamingTheFile) {
-    const BadInput inputs[] = {
-        {"empty.grb", ""},
-        {"text.grb", "Precipitation 2017\nno GRIB here, just text\n"},
-        {"grib2only.grb", encode_grib2() + encode_grib2()},
-    };
-    for (const BadInput& input : inputs) {
-        TempDir dir;
-        write_file(dir / input.name, input.bytes);
-        const RunResult run = run_wgrib(dir, input.name, "out.txt");
-        EXPECT_NE(run.exit_code, 0) << input.name;
-        EXPECT_TRUE(contains(run.err, input.name)) << input.name << ": " << run.err;
-        EXPECT_EQ(read_file(dir / "out.txt"), "") << input.name;
-    }
+  const BadInput inputs[] = {
+      {"empty.grb", ""},
+      {"text.grb", "Precipitation 2017\nno GRIB here, just text\n"},
+      {"grib2only.grb", encode_grib2() + encode_grib2()},
+  };
+  for (const BadInput& input : inputs) {
+    TempDir dir;
+    write_file(dir / input.name, input.bytes);
+    const RunResult run = run_wgrib(dir, input.name, "out.txt");
+    EXPECT_NE(run.exit_code, 0) << input.name;
+    EXPECT_TRUE(contains(run.err, input.name)) << input.name << ": " << run.err;
+    EXPECT_EQ(read_file(dir / "out.txt"), "") << input.name;
+  }
 }
 
 TEST(WgribDump, TruncatedMessageFailsAfterKeepingTheRecordsBeforeIt) {
-    TempDir dir;
-    RegularGrib grib;
-    grib.ni = 3;
-    grib.nj = 1;
-    grib.values = {1, 2, 3};
-    const std::string whole = encode_regular_grib1(grib);
-    grib.values = {4, 5, 6};
-    const std::string second = encode_regular_grib1(grib);
-    grib.ni = 100;
-    grib.nj = 100;
-    grib.values = counting(10000);
-    const std::string big = encode_regular_grib1(grib);
-    write_file(dir / "cut.grb", whole + second + big.substr(0, big.size() / 2));
+  TempDir dir;
+  RegularGrib grib;
+  grib.ni = 3;
+  grib.nj = 1;
+  grib.values = {1, 2, 3};
+  const std::string whole = encode_regular_grib1(grib);
+  grib.values = {4, 5, 6};
+  const std::string second = encode_regular_grib1(grib);
+  grib.ni = 100;
+  grib.nj = 100;
+  grib.values = counting(10000);
+  const std::string big = encode_regular_grib1(grib);
+  write_file(dir / "cut.grb", whole + second + big.substr(0, big.size() / 2));
 
-    const RunResult run = run_wgrib(dir, "cut.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "cut.grb", "out.txt");
 
-    EXPECT_NE(run.exit_code, 0);
-    EXPECT_TRUE(contains(run.err, "cut.grb")) << run.err;
-    EXPECT_EQ(read_file(dir / "out.txt"), "3 1\n1\n2\n3\n3 1\n4\n5\n6\n");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_TRUE(contains(run.err, "cut.grb")) << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt"), "3 1\n1\n2\n3\n3 1\n4\n5\n6\n");
 }
 
 TEST(WgribDump, BadOptionsPrintUsageAndFail) {
-    const std::vector<std::vector<std::string>> argument_lists = {
-        {},
-        {"in.grb"},
-        {"in.grb", "-d", "all", "-o", "out.txt"},
-        {"in.grb", "-text", "-d", "all", "-o", "out.txt"},
-        {"in.grb", "-d", "all", "-text", "-o", "out.txt", "-V"},
-        {"-V"},
-    };
-    for (const auto& args : argument_lists) {
-        TempDir dir;
-        write_file(dir / "in.grb", encode_grib2());
-        const RunResult run = wgrib_test::run_program(WGRIB_BINARY, args, dir.path());
-        EXPECT_NE(run.exit_code, 0);
-        EXPECT_TRUE(contains(run.err, "usage")) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
-    }
+  const std::vector<std::vector<std::string>> argument_lists = {
+      {},
+      {"in.grb"},
+      {"in.grb", "-d", "all", "-o", "out.txt"},
+      {"in.grb", "-text", "-d", "all", "-o", "out.txt"},
+      {"in.grb", "-d", "all", "-text", "-o", "out.txt", "-V"},
+      {"-V"},
+  };
+  for (const auto& args : argument_lists) {
+    TempDir dir;
+    write_file(dir / "in.grb", encode_grib2());
+    const RunResult run = wgrib_test::run_program(WGRIB_BINARY, args, dir.path());
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_TRUE(contains(run.err, "usage")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
+  }
 }
 
 TEST(WgribDump, MissingInputFailsNamingItAfterCreatingOut) {
-    TempDir dir;
-    write_file(dir / "out.txt", "stale dump from an earlier run\n");
+  TempDir dir;
+  write_file(dir / "out.txt", "stale dump from an earlier run\n");
 
-    const RunResult run = run_wgrib(dir, "./absent.grb", "out.txt");
+  const RunResult run = run_wgrib(dir, "./absent.grb", "out.txt");
 
-    EXPECT_NE(run.exit_code, 0);
-    EXPECT_TRUE(contains(run.err, "./absent.grb")) << run.err;
-    ASSERT_TRUE(std::filesystem::exists(dir / "out.txt"));
-    EXPECT_EQ(read_file(dir / "out.txt"), "");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_TRUE(contains(run.err, "./absent.grb")) << run.err;
+  ASSERT_TRUE(std::filesystem::exists(dir / "out.txt"));
+  EXPECT_EQ(read_file(dir / "out.txt"), "");
 }
 
 TEST(WgribDump, UnwritableOutputFailsNamingIt) {
-    TempDir dir;
-    RegularGrib grib;
-    grib.values = counting(12);
-    write_file(dir / "in.grb", encode_regular_grib1(grib));
+  TempDir dir;
+  RegularGrib grib;
+  grib.values = counting(12);
+  write_file(dir / "in.grb", encode_regular_grib1(grib));
 
-    for (const std::string& out : {std::string("/dev/full"), (dir / "no-dir" / "out.txt").string()}) {
-        const RunResult run = run_wgrib(dir, "in.grb", out);
-        EXPECT_NE(run.exit_code, 0) << out;
-        EXPECT_TRUE(contains(run.err, out)) << run.err;
-    }
+  for (const std::string& out : {std::string("/dev/full"), (dir / "no-dir" / "out.txt").string()}) {
+    const RunResult run = run_wgrib(dir, "in.grb", out);
+    EXPECT_NE(run.exit_code, 0) << out;
+    EXPECT_TRUE(contains(run.err, out)) << run.err;
+  }
 }
 
 }  // namespace

@@ -8,13 +8,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/error.h"
 #include "fields/frame_sequence.h"
 #include "ingest/dump_reader.h"
-#include "output/error.h"
 #include "output/sink.h"
-#include "output/total_file.h"
-#include "run/byte_source.h"
-#include "run/run_context.h"
+#include "text/record_source.h"
 
 namespace {
 int null_fd() {
@@ -32,25 +30,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   using namespace quillmere;
-  run::RunContext ctx;
-  ctx.config.xcount = 1 + data[0] % 8;
-  ctx.config.ycount = 1 + data[1] % 8;
-  ctx.APP = (data[2] & 1) ? "PCP" : "TMP";
-  ctx.config.time_step = (data[2] & 2) ? 1 : 2920;
-  ctx.config.domain_code = (data[2] & 4) ? "NW" : "SE";
-  ctx.config.kelvin_code = (data[2] & 8) ? "dK" : "  ";
-  ctx.config.scale_factor = (data[2] & 16) ? 1000.0f : 1.0f;
-  ctx.run_year = 2017;
+  const ingest::GridSize grid{.xcount = 1 + data[0] % 8, .ycount = 1 + data[1] % 8};
+  const fields::FrameSettings settings{.APP = (data[2] & 1) ? "PCP" : "TMP",
+                                       .scale_factor = (data[2] & 16) ? 1000.0f : 1.0f,
+                                       .domain_code = (data[2] & 4) ? "NW" : "SE",
+                                       .kelvin_code = (data[2] & 8) ? "dK" : "  "};
+  const std::int32_t time_step = (data[2] & 2) ? 1 : 2920;
   const std::string_view dump(reinterpret_cast<const char*>(data + 3), size - 3);
 
   output::Sink console(null_fd(), "console", output::Sink::LineEnd::lf, false, 4096);
   output::Sink frame_file(null_fd(), "glb_2017_pcp.r2c", output::Sink::LineEnd::crlf, false, 1 << 16);
   fields::SideFiles side_files;
   try {
-    run::RecordSource source = run::RecordSource::from_text("temp.txt", dump);
-    fields::FrameSequence sequence({ctx.APP, ctx.config.scale_factor, ctx.config.domain_code, ctx.config.kelvin_code},
-                                   frame_file, side_files);
-    ingest::read_dump(ctx, console, source, sequence);
+    text::RecordSource source = text::RecordSource::from_text("temp.txt", dump);
+    fields::FrameSequence sequence(settings, frame_file, side_files);
+    ingest::read_dump(grid, calendar::FrameClock(2017, time_step), console, source, sequence);
     frame_file.flush();
     side_files.close_all();
   } catch (const Error&) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "output/error.h"
-#include "run/byte_source.h"
-#include "run/free_form_reader.h"
+#include "base/error.h"
+#include "text/free_form_reader.h"
+#include "text/record_source.h"
 
-using quillmere::run::FreeFormReader;
-using quillmere::run::ReadItem;
-using quillmere::run::ReadStatus;
-using quillmere::run::RecordSource;
+using quillmere::text::FreeFormReader;
+using quillmere::text::ReadItem;
+using quillmere::text::ReadStatus;
+using quillmere::text::RecordSource;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

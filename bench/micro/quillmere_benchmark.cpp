@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "output/fields.h"
-#include "run/byte_source.h"
-#include "run/free_form_reader.h"
+#include "output/formatters.h"
 #include "sample_grids.h"
+#include "text/free_form_reader.h"
+#include "text/plain_real.h"
+#include "text/record_source.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void BM_ScanPlainReal(benchmark::State& state) {
   for (auto _ : state) {
     const char* p = text.data();
     for (float& v : values) {
-      const char* next = run::scan_plain_real(p, v);
+      const char* next = text::scan_plain_real(p, v);
       if (next == nullptr) {  // the odd record: the reference
         const char* end = p;
         while (*end != '\n') ++end;
@@ -88,8 +89,8 @@ void BM_ReadEach(benchmark::State& state) {
   const std::string& text = dump(static_cast<int>(state.range(0)));
   std::vector<float> values(kCells);
   for (auto _ : state) {
-    run::RecordSource source = run::RecordSource::from_text("temp.txt", text);
-    run::FreeFormReader reader(source);
+    text::RecordSource source = text::RecordSource::from_text("temp.txt", text);
+    text::FreeFormReader reader(source);
     std::size_t done = 0;
     benchmark::DoNotOptimize(reader.read_each(values, done));
     benchmark::DoNotOptimize(values.data());
@@ -102,8 +103,8 @@ void BM_ReadPerRecord(benchmark::State& state) {
   const std::string& text = dump(static_cast<int>(state.range(0)));
   std::vector<float> values(kCells);
   for (auto _ : state) {
-    run::RecordSource source = run::RecordSource::from_text("temp.txt", text);
-    run::FreeFormReader reader(source);
+    text::RecordSource source = text::RecordSource::from_text("temp.txt", text);
+    text::FreeFormReader reader(source);
     for (float& v : values) benchmark::DoNotOptimize(reader.read(v));
     benchmark::DoNotOptimize(values.data());
   }

@@ -1,7 +1,9 @@
 #include "fields/frame_sequence.h"
 
+#include <cassert>
+
 #include "fields/variable_steps.h"
-#include "output/fields.h"
+#include "output/formatters.h"
 #include "output/r2c_layout.h"
 
 namespace quillmere::fields {
@@ -12,22 +14,17 @@ int FrameSequence::process(Grid& VAL, Grid& SUM) const {
     precipitation_step(VAL, SUM);
     return 3;
   }
-  if (settings_.APP == "TMP") {
-    temperature_step(VAL, settings_.kelvin_code);
-    return 2;
-  }
-  return -1;  // a key of neither variable writes no rows
+  // The run stops on any other key before its first frame.
+  assert(settings_.APP == "TMP");
+  temperature_step(VAL, settings_.kelvin_code);
+  return 2;
 }
 
 void FrameSequence::write_frame(const Grid& values, int decimals, std::int32_t frame_counter,
                                 const calendar::FrameTime& time) {
   output::write_frame_line(side_files_.frame_lines.sink(), frame_counter, time.year, time.month, time.day, time.hour);
   output::write_frame_line(frame_file_, frame_counter, time.year, time.month, time.day, time.hour);
-  if (decimals >= 0) {
-    for (std::int32_t k = 1; k <= values.rows(); ++k) {
-      output::write_value_row(frame_file_, values.row(written_row(k, values.rows(), settings_.domain_code)), decimals);
-    }
-  }
+  output::write_value_rows(frame_file_, values.rows_view(), decimals, settings_.domain_code);
   output::write_end_frame(frame_file_);
 }
 

@@ -4,8 +4,9 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 #include <vector>
+
+#include "output/r2c_layout.h"
 
 namespace quillmere::fields {
 
@@ -33,6 +34,8 @@ class Grid {
   // Every cell, row by row: the order in which the dump gives them.
   std::span<float> cells() { return cells_; }
   std::span<const float> cells() const { return cells_; }
+  // The grid as the writers of the files take it.
+  output::GridRows rows_view() const { return {cells_, rows_, columns_}; }
 
  private:
   std::size_t index(std::int32_t row, std::int32_t column) const {
@@ -44,11 +47,5 @@ class Grid {
   std::int32_t columns_ = 0;
   std::vector<float> cells_;
 };
-
-// The grid row written k-th (k counted from 1) in the frame and total files: with the domain
-// code "NW" (exact, case-sensitive) the rows go from the last to the first.
-inline std::int32_t written_row(std::int32_t k, std::int32_t rows, std::string_view domain_code) {
-  return domain_code == "NW" ? rows + 1 - k : k;
-}
 
 }  // namespace quillmere::fields

@@ -1,9 +1,7 @@
 #include "fields/pipelined_frames.h"
 
 #include <algorithm>
-#include <cstdio>
-
-#include "output/error.h"
+#include <cassert>
 
 namespace quillmere::fields {
 
@@ -27,15 +25,8 @@ PipelinedFrames::~PipelinedFrames() {
   }
   changed_.notify_all();
   writer_.join();
-  if (failure_ && !std::uncaught_exceptions()) {
-    // finish() was not called: the failure can only be told here.
-    try {
-      std::rethrow_exception(failure_);
-    } catch (const Error& e) {
-      print_report(e);
-    } catch (...) {
-    }
-  }
+  // A write failure is told by finish(); without it the reader's own failure is on its way.
+  assert(finished_ || std::uncaught_exceptions() > 0);
 }
 
 void PipelinedFrames::run() {
@@ -97,6 +88,7 @@ void PipelinedFrames::probe(const Grid& VAL, const Grid& SUM, const calendar::Fr
 }
 
 void PipelinedFrames::finish() {
+  finished_ = true;
   if (threaded_) wait_idle();
 }
 

@@ -28,7 +28,8 @@ class PipelinedFrames : public FrameHandler {
                   std::size_t largest_copied_grid = kLargestCopiedGrid);
   PipelinedFrames(const PipelinedFrames&) = delete;
   PipelinedFrames& operator=(const PipelinedFrames&) = delete;
-  // Writes what is still pending (frames handed over stay whole), then stops the thread.
+  // Writes what is still pending (frames handed over stay whole), then stops the thread. Call
+  // finish() before, unless the reading failed.
   ~PipelinedFrames() override;
 
   void frame_body(Grid& VAL, Grid& SUM, std::int32_t frame_counter, const calendar::FrameTime& time) override;
@@ -50,6 +51,7 @@ class PipelinedFrames : public FrameHandler {
   std::deque<std::function<void()>> jobs_;
   bool busy_ = false;
   bool stopping_ = false;
+  bool finished_ = false;  // finish() was called
   std::exception_ptr failure_;
   std::thread writer_;
 };

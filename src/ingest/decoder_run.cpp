@@ -7,20 +7,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
-#include "output/error.h"
-#include "output/fields.h"
-#include "run/run_context.h"
+#include "base/error.h"
+#include "base/fixed_text.h"
+#include "output/formatters.h"
 
 extern char** environ;
 
 namespace quillmere::ingest {
 namespace {
+
 constexpr std::size_t kNameColumns = 32;
+
+// The argument vector the decoder is started with (without a shell).
+std::vector<std::string> decoder_arguments(const std::string& input_name) {
+  return {"wgrib", input_name, "-d", "all", "-text", "-o", kDumpFile};
 }
 
+}  // namespace
+
 std::string decoder_input_name(std::string_view input_name_entry) {
-  std::string name(run::trim_trailing_blanks(input_name_entry));
+  std::string name(trim_trailing_blanks(input_name_entry));
   if (!name.empty() && name.front() == '-') name = "./" + name;
   return name;
 }
@@ -28,19 +36,15 @@ std::string decoder_input_name(std::string_view input_name_entry) {
 std::string decoder_command_text(const std::string& input_name) {
   const std::size_t name_columns = input_name.size() > kNameColumns ? input_name.size() : kNameColumns;
   std::string text = "wgrib ";
-  text += run::padded(input_name, name_columns);
+  text += padded(input_name, name_columns);
   text += "  ";
   char options[16];
   output::put_text(options, 16, "-d all -text -o");
   text.append(options, 16);
   text += "  ";
-  text += run::padded(kDumpFile, 12);
+  text += padded(kDumpFile, 12);
   text.append(46, ' ');
   return text;
-}
-
-std::vector<std::string> decoder_arguments(const std::string& input_name) {
-  return {"wgrib", input_name, "-d", "all", "-text", "-o", kDumpFile};
 }
 
 void run_decoder(const std::string& input_name, output::Sink& console) {

@@ -2,7 +2,7 @@
 // Running the GRIB1 decoder that dumps the input file as text into temp.txt.
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "output/sink.h"
 
@@ -18,9 +18,6 @@ std::string decoder_input_name(std::string_view input_name_entry);
 // ("wgrib", the name in columns 7-38, the options right-aligned in 41-56, "temp.txt" from
 // column 59); a longer name widens its column so that the whole name shows.
 std::string decoder_command_text(const std::string& input_name);
-
-// The argument vector the decoder is started with (without a shell).
-std::vector<std::string> decoder_arguments(const std::string& input_name);
 
 // Removes an old temp.txt, then runs the decoder and waits for it: "./wgrib" when the
 // working folder holds an executable of that name, else "wgrib" from PATH. Throws Error

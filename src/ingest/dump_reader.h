@@ -3,19 +3,30 @@
 // counts, then one record per value, row by row; the first value of a record counts and
 // empty records are skipped. Streams: only the current frame is held.
 
+#include <cstdint>
+
+#include "calendar/gregorian_calendar.h"
 #include "fields/frame_handler.h"
+#include "fields/grid.h"
 #include "output/sink.h"
-#include "run/byte_source.h"
-#include "run/run_context.h"
+#include "text/record_source.h"
 
 namespace quillmere::ingest {
 
-// Reads the dump in `source` into ctx.VAL frame by frame, stamping each frame with the
-// frame clock of ctx.run_year and handing it to `handler`, until the dump ends or the year's
-// frame limit is reached. Creates ctx.VAL and ctx.SUM at the first header (which must match
-// the configured grid) and clears SUM. Throws Error naming the dump, the record and the
-// frame when the dump holds no frame, ends inside a frame, holds a value that is not a
+// The grid every frame of the dump must have: the configured one, which the frame file's
+// header declares.
+struct GridSize {
+  std::int32_t xcount = 0;  // columns
+  std::int32_t ycount = 0;  // rows
+};
+
+// Reads the dump in `source` frame by frame into VAL, stamping each frame with `clock` and
+// handing it to `handler`, until the dump ends or the clock's frames are used up. VAL and
+// SUM are created at the first header, which must be `configured`. Returns SUM, the total of
+// the frames' values as the handler left them. Throws Error naming the dump, the record and
+// the frame when the dump holds no frame, ends inside a frame, holds a value that is not a
 // number, or a header that is not two integers or not the size of the first.
-void read_dump(run::RunContext& ctx, output::Sink& console, run::RecordSource& source, fields::FrameHandler& handler);
+fields::Grid read_dump(GridSize configured, calendar::FrameClock clock, output::Sink& console,
+                       text::RecordSource& source, fields::FrameHandler& handler);
 
 }  // namespace quillmere::ingest

@@ -1,27 +1,34 @@
 #include "ingest/node_list.h"
 
-#include "output/free_form.h"
+#include <new>
+#include <vector>
+
+#include "base/error.h"
+#include "output/free_form_writer.h"
 #include "output/sink.h"
 
 namespace quillmere::ingest {
 
-void write_node_list(run::RunContext& ctx, const std::string& path) {
-  const run::Configuration& cfg = ctx.config;
+void write_node_list(const NodeGrid& grid, const std::string& path) {
   output::Sink file = output::Sink::create_file(path);
-  // LAT and LON were sized from the configured grid, which is the grid written here.
-  const auto rows = static_cast<std::int32_t>(ctx.LAT.size());
-  const auto columns = static_cast<std::int32_t>(ctx.LON.size());
+  const std::int32_t rows = grid.ycount > 0 ? grid.ycount : 0;
+  const std::int32_t columns = grid.xcount > 0 ? grid.xcount : 0;
+  std::vector<float> LON;
+  try {
+    LON.resize(static_cast<std::size_t>(columns));
+  } catch (const std::bad_alloc&) {
+    throw Error(path, 0, "not enough memory for the node coordinates of the configured grid");
+  }
   for (std::int32_t i = 1; i <= columns; ++i) {
-    ctx.LON[static_cast<std::size_t>(i - 1)] =
-        (cfg.xOrigin + static_cast<float>(i - 1) * cfg.xDelta) + cfg.xDelta / 2.0f;
+    LON[static_cast<std::size_t>(i - 1)] =
+        (grid.xOrigin + static_cast<float>(i - 1) * grid.xDelta) + grid.xDelta / 2.0f;
   }
   std::int32_t node = 0;
   for (std::int32_t j = 1; j <= rows; ++j) {
-    const float lat = (cfg.yOrigin + static_cast<float>(j - 1) * cfg.yDelta) + cfg.yDelta / 2.0f;
-    ctx.LAT[static_cast<std::size_t>(j - 1)] = lat;
+    const float LAT = (grid.yOrigin + static_cast<float>(j - 1) * grid.yDelta) + grid.yDelta / 2.0f;
     for (std::int32_t i = 1; i <= columns; ++i) {
       ++node;
-      output::FreeFormRecord(file).real(ctx.LON[static_cast<std::size_t>(i - 1)]).real(lat).integer(node).end();
+      output::FreeFormRecord(file).real(LON[static_cast<std::size_t>(i - 1)]).real(LAT).integer(node).end();
     }
   }
   file.close();

@@ -1,16 +1,16 @@
+#include "base/vector_unit.h"
 #include "output/decimal8_row.h"
-#include "output/fields.h"
-#include "output/vector_unit.h"
+#include "output/formatters.h"
 
-#if QUILLMERE_AVX2_CODE
+#if QUILLMERE_X86_LOOPS
 #include <immintrin.h>
 
 #include <cstdint>
 #endif
 
-namespace quillmere::output {
+namespace quillmere::output::detail {
 
-#if QUILLMERE_AVX2_CODE
+#if QUILLMERE_X86_LOOPS
 namespace {
 
 // Four F8.D fields from four floats, in the four 64-bit lanes of the result; `ok` is false
@@ -105,4 +105,4 @@ char* put_decimal8_row_avx2(char* out, int decimals, const float* values, std::s
 
 #endif
 
-}  // namespace quillmere::output
+}  // namespace quillmere::output::detail

@@ -1,8 +1,8 @@
+#include "base/vector_unit.h"
 #include "output/decimal8_row.h"
-#include "output/fields.h"
-#include "output/vector_unit.h"
+#include "output/formatters.h"
 
-#if QUILLMERE_AVX2_CODE
+#if QUILLMERE_X86_LOOPS
 // GCC 12's AVX-512 shift and multiply wrappers pass an undefined vector it then warns about.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -12,9 +12,9 @@
 #include <cstdint>
 #endif
 
-namespace quillmere::output {
+namespace quillmere::output::detail {
 
-#if QUILLMERE_AVX2_CODE
+#if QUILLMERE_X86_LOOPS
 namespace {
 
 // Eight F8.D fields from eight floats, one in each 64-bit lane: the AVX2 loop's steps on
@@ -99,4 +99,4 @@ char* put_decimal8_row_avx512(char* out, int decimals, const float* values, std:
 
 #endif
 
-}  // namespace quillmere::output
+}  // namespace quillmere::output::detail

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/fields.h"
+#include "output/formatters.h"
 #include "output/sink.h"
 
 namespace quillmere::output {

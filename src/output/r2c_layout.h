@@ -1,25 +1,33 @@
 #pragma once
-// The r2c grid file as KELVARIN reads it ("EnSim 1.0" ASCII r2c): the header block written
-// by WRITE_HEADER, the frame line, the value rows and the end line of every frame, and the
-// rows of the yearly total file.
+// The frames of the r2c grid file as KELVARIN reads it: the frame line, the value rows and
+// the end line of every frame, and the rows of the yearly total file.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "output/sink.h"
-#include "run/run_context.h"
 
 namespace quillmere::output {
 
-// The two console Info lines with the run time and date of `clock`.
-void write_info_lines(Sink& console, const run::Clock& clock);
+// The values of a grid as the files take them: `rows` rows of `columns` values, row k
+// (counted from 1) at cells[(k - 1) * columns].
+struct GridRows {
+  std::span<const float> cells;
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
 
-// Reads the local clock, prints its two Info lines on `console` and writes the 29-line
-// header (28 for a key other than PCP or TMP, which has no ":Name" line) to `unit`.
-void WRITE_HEADER(std::string_view APP, Sink& unit, std::string_view PROJECTION, std::string_view ELLIPSOID,
-                  float xOrigin, float yOrigin, std::int32_t xcount, std::int32_t ycount, float xDelta, float yDelta,
-                  Sink& console);
+  std::span<const float> row(std::int32_t k) const {
+    return cells.subspan(static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(columns),
+                         static_cast<std::size_t>(columns));
+  }
+};
+
+// The grid row written k-th (k counted from 1) in the frame and total files: with the domain
+// code "NW" (exact, case-sensitive) the rows go from the last to the first.
+inline std::int32_t written_row(std::int32_t k, std::int32_t rows, std::string_view domain_code) {
+  return domain_code == "NW" ? rows + 1 - k : k;
+}
 
 // ":frame" line of a frame: frame counter twice, then the quoted date and hour.
 void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year, std::int32_t month, std::int32_t day,
@@ -27,6 +35,9 @@ void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year,
 
 // One grid row as one line of 8-column decimal fields, however many values it has.
 void write_value_row(Sink& sink, std::span<const float> row, int decimals);
+
+// Every row of `grid` by write_value_row, in the order of `domain_code`.
+void write_value_rows(Sink& sink, const GridRows& grid, int decimals, std::string_view domain_code);
 
 void write_end_frame(Sink& sink);
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "output/error.h"
+#include "base/error.h"
 
 namespace quillmere::output {
 namespace {
@@ -48,14 +48,15 @@ Sink::Sink(Sink&& other) noexcept
 
 Sink::~Sink() {
   if (fd_ < 0) return;
+  // Only a run that is already failing leaves a file unclosed: what was laid out is written
+  // as far as it goes, and the failure that stopped the run is the one reported.
   try {
     if (owns_fd_) {
       close();
     } else {
       flush();
     }
-  } catch (const Error& e) {
-    print_report(e);
+  } catch (const Error&) {
   }
 }
 

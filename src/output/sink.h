@@ -26,7 +26,7 @@ class Sink {
   Sink(Sink&& other) noexcept;
   Sink& operator=(Sink&&) = delete;
   Sink(const Sink&) = delete;
-  ~Sink();  // best-effort flush and close; a failure is reported on standard error only
+  ~Sink();  // best-effort flush and close, for runs already failing; close() reports
 
   void write(std::string_view bytes);
   void end_line();

@@ -2,12 +2,15 @@
 
 #include <optional>
 
-#include "output/error.h"
-#include "output/fields.h"
-#include "output/free_form.h"
+#include "base/error.h"
+#include "base/fixed_text.h"
+#include "output/formatters.h"
+#include "output/free_form_writer.h"
 #include "output/r2c_layout.h"
 
 namespace quillmere::output {
+
+namespace {
 
 std::string total_file_name(std::int32_t year) {
   char field[4];
@@ -15,20 +18,18 @@ std::string total_file_name(std::int32_t year) {
   return std::string(field, 4) + "_sum_pcp.r2c";
 }
 
-void write_total_file(run::RunContext& ctx, Sink& console) {
-  if (ctx.APP != "PCP") return;
-  ctx.FLN.set(run::kTotalName, total_file_name(ctx.run_year));
-  const std::string entry = ctx.FLN.get(run::kTotalName);
-  const std::string name(run::trim_trailing_blanks(entry));
+}  // namespace
+
+void write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console) {
+  const std::string name = total_file_name(total.year);
   std::optional<Sink> opened;
   try {
     opened.emplace(Sink::create_file(name));
   } catch (const Error&) {
-    write_free_form(console, {"unable to open ", std::string_view(entry).substr(0, 40)});
+    write_free_form(console, {"unable to open ", padded(name, 40)});
     throw;
   }
   Sink& file = *opened;
-  const run::Configuration& cfg = ctx.config;
   const std::string comment = "#" + std::string(40, ' ');
   write_free_form(file, {"########################################"
                          " "});
@@ -44,27 +45,26 @@ void write_total_file(run::RunContext& ctx, Sink& console) {
   write_free_form(file, {"#--------------------------------------- "});
   write_free_form(file, {comment});
   write_free_form(file, {comment});
-  write_free_form(file, {":Projection               ", cfg.PROJECTION});
-  write_free_form(file, {":Ellipsoid                ", cfg.ELLIPSOID});
+  write_free_form(file, {":Projection               ", total.PROJECTION});
+  write_free_form(file, {":Ellipsoid                ", total.ELLIPSOID});
   write_free_form(file, {comment});
-  write_free_form(file, {":xOrigin                  ", cfg.xOrigin});
-  write_free_form(file, {":yOrigin                  ", cfg.yOrigin});
+  write_free_form(file, {":xOrigin                  ", total.xOrigin});
+  write_free_form(file, {":yOrigin                  ", total.yOrigin});
   write_free_form(file, {comment});
   write_free_form(file, {":AttributeName 1 pcp                     "});
   write_free_form(file, {":AttributeUnits         1     mm         "});
   write_free_form(file, {comment});
-  write_free_form(file, {":xCount                   ", ctx.SUM.columns()});
-  write_free_form(file, {":yCount                   ", ctx.SUM.rows()});
-  write_free_form(file, {":xDelta                   ", cfg.xDelta});
-  write_free_form(file, {":yDelta                   ", cfg.yDelta});
+  write_free_form(file, {":xCount                   ", SUM.columns});
+  write_free_form(file, {":yCount                   ", SUM.rows});
+  write_free_form(file, {":xDelta                   ", total.xDelta});
+  write_free_form(file, {":yDelta                   ", total.yDelta});
   write_free_form(file, {comment});
   write_free_form(file, {":UnitConversion             1.000000     "});
   write_free_form(file, {comment});
   write_free_form(file, {":EndHeader                               "});
 
-  const fields::Grid& SUM = ctx.SUM;
-  for (std::int32_t k = 1; k <= SUM.rows(); ++k) {
-    write_total_row(file, SUM.row(fields::written_row(k, SUM.rows(), cfg.domain_code)), cfg.scale_factor);
+  for (std::int32_t k = 1; k <= SUM.rows; ++k) {
+    write_total_row(file, SUM.row(written_row(k, SUM.rows, total.domain_code)), total.scale_factor);
   }
   file.close();
 }

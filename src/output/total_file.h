@@ -2,17 +2,29 @@
 // The yearly precipitation total file "<year>_sum_pcp.r2c": a header of 30 free-form
 // records and the grid of totals, each times the scale factor, rounded to whole numbers.
 
+#include <cstdint>
+#include <string_view>
+
+#include "output/r2c_layout.h"
 #include "output/sink.h"
-#include "run/run_context.h"
 
 namespace quillmere::output {
 
-// The file name for `year`: the year in 4 columns (blanks before a short year) and
-// "_sum_pcp.r2c".
-std::string total_file_name(std::int32_t year);
+// What the total file says besides the totals.
+struct TotalFile {
+  std::int32_t year = 0;  // of the file name, in 4 columns (blanks before a short year)
+  std::string_view PROJECTION;
+  std::string_view ELLIPSOID;
+  float xOrigin = 0.0f;
+  float yOrigin = 0.0f;
+  float xDelta = 0.0f;
+  float yDelta = 0.0f;
+  float scale_factor = 1.0f;     // each total is written times this
+  std::string_view domain_code;  // "NW": rows written last row first
+};
 
-// For a PCP run: names the file in entry 300 of FLN, writes it and closes it. When it
-// cannot be opened: the "unable to open" record on the console, then Error.
-void write_total_file(run::RunContext& ctx, Sink& console);
+// Writes the total file of `SUM` and closes it. When it cannot be opened: the "unable to
+// open" record on the console, then Error.
+void write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console);
 
 }  // namespace quillmere::output

@@ -2,17 +2,18 @@
 
 #include <cstdint>
 #include <limits>
-#include <new>
 
-#include "output/error.h"
-#include "output/free_form.h"
-#include "run/byte_source.h"
-#include "run/free_form_reader.h"
+#include "base/error.h"
+#include "output/free_form_writer.h"
+#include "text/free_form_reader.h"
 
 namespace quillmere::run {
 namespace {
 
 using output::write_free_form;
+using text::FreeFormReader;
+using text::ReadItem;
+using text::ReadStatus;
 
 const char* const kRecordNames[] = {"",           "xOrigin",    "yOrigin",   "xcount",    "ycount",       "xDelta",
                                     "yDelta",     "PROJECTION", "ELLIPSOID", "time step", "scale factor", "domain code",
@@ -37,21 +38,21 @@ void read_value(FreeFormReader& reader, int record, const ReadItem& item) {
 
 }  // namespace
 
-void read_configuration(RunContext& ctx, output::Sink& console, const std::string& path) {
+Configuration read_configuration(output::Sink& console, const std::string& path) {
   // Opening for reading only: a missing file is reported, never created empty.
   auto source = [&] {
     try {
-      return RecordSource::open(path);
+      return text::RecordSource::open(path);
     } catch (const Error&) {
       write_free_form(console, {"Error reading quillmere.cfg"});
       throw;
     }
   }();
-  read_configuration(ctx, console, source);
+  return read_configuration(console, source);
 }
 
-void read_configuration(RunContext& ctx, output::Sink& console, RecordSource& source) {
-  Configuration& cfg = ctx.config;
+Configuration read_configuration(output::Sink& console, text::RecordSource& source) {
+  Configuration cfg;
   const std::string& path = source.name();
   FreeFormReader reader(source);
 
@@ -74,7 +75,6 @@ void read_configuration(RunContext& ctx, output::Sink& console, RecordSource& so
 
   // The time step is the one value with a check of the run's own; its echo comes first.
   const ReadStatus step_status = reader.read(cfg.time_step);
-  ctx.read_status = step_status == ReadStatus::ok ? 0 : 1;
   write_free_form(console, {cfg.time_step});
   if (step_status != ReadStatus::ok || cfg.time_step <= 0) {
     write_free_form(console, {"Time step not specified. Add as last line in hours"});
@@ -99,14 +99,9 @@ void read_configuration(RunContext& ctx, output::Sink& console, RecordSource& so
                 "a grid of " + std::to_string(cfg.xcount) + " x " + std::to_string(cfg.ycount) +
                     " cells is more than a 32-bit node number can count");
   }
-  try {
-    ctx.LAT.assign(cfg.ycount > 0 ? static_cast<std::size_t>(cfg.ycount) : 0, 0.0f);
-    ctx.LON.assign(cfg.xcount > 0 ? static_cast<std::size_t>(cfg.xcount) : 0, 0.0f);
-  } catch (const std::bad_alloc&) {
-    throw Error(path, 0, "not enough memory for the node coordinates of the configured grid");
-  }
 
   write_free_form(console, {"##########################"});
+  return cfg;
 }
 
 }  // namespace quillmere::run

@@ -1,25 +1,41 @@
 #pragma once
 // Reading quillmere.cfg: twelve records, one value each, by position, each echoed on the
-// console as soon as it is read; then the node coordinate tables LAT and LON are created.
+// console as soon as it is read. The configuration is read once and then only read.
 
+#include <cstdint>
 #include <string>
 
 #include "output/sink.h"
-#include "run/byte_source.h"
-#include "run/run_context.h"
+#include "text/record_source.h"
 
 namespace quillmere::run {
 
 inline constexpr const char* kConfigurationFile = "quillmere.cfg";
 
-// Reads `path` (normally quillmere.cfg in the working folder) into ctx.config, echoing
-// every value on `console`, and creates ctx.LAT and ctx.LON. A missing file is not
-// created. Throws Error, after the console lines the run shows for it, when the file
-// cannot be opened, ends early or holds a malformed value, or when the time step is
-// missing or not positive.
-void read_configuration(RunContext& ctx, output::Sink& console, const std::string& path = kConfigurationFile);
+// The values of quillmere.cfg, one per record in this order.
+struct Configuration {
+  float xOrigin = 0.0f;
+  float yOrigin = 0.0f;
+  std::int32_t xcount = 0;
+  std::int32_t ycount = 0;
+  float xDelta = 0.0f;
+  float yDelta = 0.0f;
+  std::string PROJECTION = std::string(16, ' ');
+  std::string ELLIPSOID = std::string(16, ' ');
+  std::int32_t time_step = 0;  // hours between frames
+  float scale_factor = 0.0f;
+  std::string domain_code = std::string(2, ' ');  // "NW": grids written last row first
+  std::string kelvin_code = std::string(2, ' ');  // "dK": decoded temperatures in kelvin
+};
+
+// Reads `path` (normally quillmere.cfg in the working folder), echoing every value on
+// `console`. A missing file is not created. Throws Error, after the console lines the run
+// shows for it, when the file cannot be opened, ends early or holds a malformed value, when
+// the time step is missing or not positive, or when the grid has more cells than a 32-bit
+// node number can count.
+Configuration read_configuration(output::Sink& console, const std::string& path = kConfigurationFile);
 
 // The same, from records already open (for example in memory).
-void read_configuration(RunContext& ctx, output::Sink& console, RecordSource& source);
+Configuration read_configuration(output::Sink& console, text::RecordSource& source);
 
 }  // namespace quillmere::run

@@ -1,10 +1,15 @@
 #include "run/output_setup.h"
 
+#include <cassert>
+
+#include "base/fixed_text.h"
 #include "output/fixed_line.h"
-#include "output/free_form.h"
-#include "output/r2c_layout.h"
+#include "output/free_form_writer.h"
+#include "output/r2c_header.h"
 
 namespace quillmere::run {
+
+namespace detail {
 
 bool year_text_is_safe(std::string_view year_text) {
   for (const char c : year_text) {
@@ -13,22 +18,27 @@ bool year_text_is_safe(std::string_view year_text) {
   return true;
 }
 
-std::optional<output::Sink> setup_output_file(RunContext& ctx, output::Sink& console) {
-  ctx.output_unit = 100;
-  const char* suffix = ctx.APP == "PCP" ? "_pcp.r2c" : ctx.APP == "TMP" ? "_tmp.r2c" : nullptr;
-  if (suffix == nullptr) return std::nullopt;
+}  // namespace detail
 
-  const std::string_view year_text = std::string_view(ctx.date_Key).substr(0, 4);
-  const std::string name = "glb_" + std::string(year_text) + suffix;
-  output::FixedLine().text(16, name).write_to(console);
-  ctx.FLN.set(kOutputName, name);
-  if (!year_text_is_safe(year_text)) return std::nullopt;
+std::optional<output::Sink> setup_output_file(const RunNames& names, const Configuration& cfg, const ClockText& clock,
+                                              output::Sink& console) {
+  // The run stops on any other key before.
+  assert(!names.frame_file.empty());
+  output::FixedLine().text(16, names.frame_file).write_to(console);
+  if (!detail::year_text_is_safe(std::string_view(names.date_Key).substr(0, 4))) return std::nullopt;
 
-  output::Sink unit = output::Sink::create_file(std::string(trim_trailing_blanks(ctx.FLN.get(kOutputName))));
-  output::write_free_form(console, {"Opened ", ctx.FLN.get(kOutputName).substr(0, 50)});
-  const Configuration& cfg = ctx.config;
-  output::WRITE_HEADER(ctx.APP, unit, cfg.PROJECTION, cfg.ELLIPSOID, cfg.xOrigin, cfg.yOrigin, cfg.xcount, cfg.ycount,
-                       cfg.xDelta, cfg.yDelta, console);
+  output::Sink unit = output::Sink::create_file(names.frame_file);
+  output::write_free_form(console, {"Opened ", padded(names.frame_file, 50)});
+  const output::R2cHeader header{.APP = names.APP,
+                                 .PROJECTION = cfg.PROJECTION,
+                                 .ELLIPSOID = cfg.ELLIPSOID,
+                                 .xOrigin = cfg.xOrigin,
+                                 .yOrigin = cfg.yOrigin,
+                                 .xcount = cfg.xcount,
+                                 .ycount = cfg.ycount,
+                                 .xDelta = cfg.xDelta,
+                                 .yDelta = cfg.yDelta};
+  output::WRITE_HEADER(header, clock, unit, console);
   return unit;
 }
 

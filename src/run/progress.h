@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fields/frame_handler.h"
-#include "output/terminal_progress.h"
+#include "terminal/terminal_progress.h"
 
 namespace quillmere::run {
 
@@ -15,17 +15,14 @@ class ProgressLine {
  public:
   // Draws on `fd` when `enabled`; `frame_limit` frames of `values_per_frame` values at most.
   ProgressLine(int fd, bool enabled, std::int64_t frame_limit, std::int64_t values_per_frame,
-               output::TerminalProgress::Clock clock = output::TerminalProgress::steady_seconds)
+               terminal::TerminalProgress::Clock clock = terminal::TerminalProgress::steady_seconds)
       : line_(fd, enabled, std::move(clock)), frame_limit_(frame_limit), values_per_frame_(values_per_frame) {}
 
   // `frames` frames are written; redraws when the last drawing is old enough.
   void frame_done(std::int64_t frames);
 
-  // The text shown, e.g. "quillmere: frame 730 of 1460 (50%), 41.3 M values/s, 0:02 left".
-  static std::string text(std::int64_t frames, std::int64_t frame_limit, double values_per_second, double seconds_left);
-
  private:
-  output::TerminalProgress line_;
+  terminal::TerminalProgress line_;
   std::int64_t frame_limit_;
   std::int64_t values_per_frame_;
 };
@@ -49,4 +46,10 @@ class ProgressHandler : public fields::FrameHandler {
   std::int64_t frames_ = 0;
 };
 
+namespace detail {
+
+// The text shown, e.g. "quillmere: frame 730 of 1460 (50%), 41.3 M values/s, 0:02 left".
+std::string progress_text(std::int64_t frames, std::int64_t frame_limit, double values_per_second, double seconds_left);
+
+}  // namespace detail
 }  // namespace quillmere::run

@@ -1,10 +1,12 @@
 #include "run/year_check.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <string>
 
-#include "output/error.h"
-#include "output/free_form.h"
+#include "base/error.h"
+#include "base/fixed_text.h"
+#include "output/free_form_writer.h"
 
 namespace quillmere::run {
 namespace {
@@ -32,6 +34,8 @@ void pause_before_stop(output::Sink& console, std::FILE* input) {
 
 }  // namespace
 
+namespace detail {
+
 bool read_integer_field(std::string_view field, std::int32_t& value) {
   bool negative = false;
   bool sign_allowed = true;
@@ -54,23 +58,24 @@ bool read_integer_field(std::string_view field, std::int32_t& value) {
   return true;
 }
 
-void check_year(RunContext& ctx, output::Sink& console, std::FILE* console_input) {
-  if (ctx.APP == "PCP" || ctx.APP == "TMP") {
-    const std::string source = ctx.FLN.get(kOutputName);
-    const std::string JUNK = padded(std::string_view(source).substr(0, 4), 72);
-    ctx.read_status = read_integer_field(std::string_view(source).substr(4, 4), ctx.year) ? 0 : 1;
-    output::write_free_form(console, {std::string_view(JUNK).substr(0, 4), ctx.year});
-  }
-  ctx.month = 1;
-  ctx.day = 1;
-  ctx.hour = 1;
-  if (ctx.read_status == 0) return;
+}  // namespace detail
 
-  const std::string name = ctx.FLN.get(kOutputName);
-  output::write_free_form(console, {"Aplication = ", ctx.APP});
+std::int32_t check_year(const RunNames& names, std::int32_t year, output::Sink& console, std::FILE* console_input) {
+  // The run stops on any other key before.
+  assert(names.APP == "PCP" || names.APP == "TMP");
+  const std::string name = padded(names.frame_file, 256);
+  const std::string JUNK = padded(std::string_view(name).substr(0, 4), 72);
+  const bool read = detail::read_integer_field(std::string_view(name).substr(4, 4), year);
+  output::write_free_form(console, {std::string_view(JUNK).substr(0, 4), year});
+  if (read) return year;
+
+  const std::int32_t month = 1;
+  const std::int32_t day = 1;
+  const std::int32_t hour = 1;
+  output::write_free_form(console, {"Aplication = ", names.APP});
   output::write_free_form(console, {"filename = ", std::string_view(name).substr(0, 30)});
   output::write_free_form(console, {"Check is this is correct"});
-  output::write_free_form(console, {"Error reading yyyymmdd  hh:", ctx.year, ctx.month, ctx.day, ctx.hour});
+  output::write_free_form(console, {"Error reading yyyymmdd  hh:", year, month, day, hour});
   pause_before_stop(console, console_input);
   throw Error(
       "", 0, "the year '" + name.substr(4, 4) + "' (argument characters 5 to 8) is not a number; no frame was written");

@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "output/error.h"
+#include "base/error.h"
 #include "support/program_run.h"
 
 namespace quillmere::fields {

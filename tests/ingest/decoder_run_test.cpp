@@ -91,7 +91,7 @@ TEST(DecoderRun, FailuresOfTheDecoderStopTheRun) {
     EXPECT_EQ(r.exit_code, 1) << c.name;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(r.out.find("Normal ending"), std::string::npos) << c.name;
-    EXPECT_EQ(mask_clock(folder.read("glb_2017_pcp.r2c")), header_only()) << c.name;
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), header_only()) << c.name;
     EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c")) << c.name;
   }
 }
@@ -130,8 +130,7 @@ TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames)
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
-    EXPECT_EQ(mask_clock(folder.read("glb_2017_pcp.r2c")),
-              header_only() + (c.first_frame_written ? with_crlf(frame1) : ""));
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), header_only() + (c.first_frame_written ? with_crlf(frame1) : ""));
     EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c"));
   }
 }

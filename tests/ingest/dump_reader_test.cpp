@@ -20,31 +20,33 @@ struct Seen {
 
 class RecordingHandler : public fields::FrameHandler {
  public:
-  void frame_body(fields::Grid& VAL, fields::Grid&, std::int32_t frame_counter,
+  void frame_body(fields::Grid& VAL, fields::Grid& SUM, std::int32_t frame_counter,
                   const calendar::FrameTime& time) override {
     frames.push_back({{VAL.cells().begin(), VAL.cells().end()}, frame_counter, time});
+    if (add_to_SUM) {
+      for (std::size_t k = 0; k < VAL.cells().size(); ++k) SUM.cells()[k] += VAL.cells()[k];
+    }
   }
   void probe(const fields::Grid&, const fields::Grid&, const calendar::FrameTime&) override { ++probes; }
   std::vector<Seen> frames;
   int probes = 0;
+  bool add_to_SUM = false;  // as a precipitation run does
 };
 
 struct Reading {
   RecordingHandler handler;
-  run::RunContext ctx;
+  fields::Grid SUM;
   std::string console;
 };
 
+// Reads `dump` for a configured grid of 3 x 2 in 2017.
 void read(Reading& reading, const std::string& dump, std::int32_t step = 6) {
   testing::WorkFolder folder;
-  reading.ctx.config.xcount = 3;
-  reading.ctx.config.ycount = 2;
-  reading.ctx.config.time_step = step;
-  reading.ctx.run_year = 2017;
   {
     output::Sink console = output::Sink::create_file(folder.file("console.txt"));
-    run::RecordSource source = run::RecordSource::from_text("temp.txt", dump);
-    read_dump(reading.ctx, console, source, reading.handler);
+    text::RecordSource source = text::RecordSource::from_text("temp.txt", dump);
+    reading.SUM =
+        read_dump({.xcount = 3, .ycount = 2}, calendar::FrameClock(2017, step), console, source, reading.handler);
     console.close();
   }
   reading.console = folder.read("console.txt");
@@ -57,24 +59,20 @@ TEST(DumpReader, ValuesFillTheGridRowByRowFromTheFirstNumberOfEachRecord) {
   read(r, "3\n2\n1\n\n2\n3 99\n  4,7\n5.0\n\n6e0 x\n");
   ASSERT_EQ(r.handler.frames.size(), 1u);
   EXPECT_EQ(r.handler.frames[0].values, (std::vector<float>{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(r.ctx.VAL(1, 3), 3.0f);
-  EXPECT_EQ(r.ctx.VAL(2, 1), 4.0f);
   EXPECT_EQ(r.handler.probes, 1);
   EXPECT_EQ(r.console, " xcount,ycount           3           2\r\n");
 }
 
-TEST(DumpReader, FramesAreStampedAndCountedOnFromTheRunCounter) {
+TEST(DumpReader, FramesAreStampedAndCountedFromOne) {
   Reading r;
-  r.ctx.frame_counter = 10;
   std::string dump;
   for (int k = 0; k < 4; ++k) dump += "3 2\n1\n2\n3\n4\n5\n6\n";
   read(r, dump);
   ASSERT_EQ(r.handler.frames.size(), 4u);
-  EXPECT_EQ(r.handler.frames[0].frame_counter, 11);
-  EXPECT_EQ(r.handler.frames[3].frame_counter, 14);
+  EXPECT_EQ(r.handler.frames[0].frame_counter, 1);
+  EXPECT_EQ(r.handler.frames[3].frame_counter, 4);
   EXPECT_EQ(r.handler.frames[3].time.hour, 19);
   EXPECT_EQ(r.handler.frames[3].time.day_number, 2457755);
-  EXPECT_EQ(r.ctx.frame_counter, 14);
   EXPECT_EQ(r.handler.probes, 4);
 }
 
@@ -88,13 +86,14 @@ TEST(DumpReader, FramesBeyondTheLimitAreNotRead) {
   EXPECT_EQ(r.handler.probes, 3);
 }
 
-TEST(DumpReader, TotalsStartFromZero) {
+TEST(DumpReader, ReturnsTheTotalsTheFramesLeftFromZero) {
   Reading r;
-  r.ctx.VAL = fields::Grid(2, 3);
-  r.ctx.SUM = fields::Grid(2, 3);
-  for (float& v : r.ctx.SUM.cells()) v = 42.0f;
-  read(r, "3 2\n1\n2\n3\n4\n5\n6\n");
-  for (const float v : r.ctx.SUM.cells()) EXPECT_EQ(v, 0.0f);
+  r.handler.add_to_SUM = true;
+  read(r, "3 2\n1\n2\n3\n4\n5\n6\n3 2\n10\n20\n30\n40\n50\n60\n");
+  ASSERT_EQ(r.SUM.rows(), 2);
+  ASSERT_EQ(r.SUM.columns(), 3);
+  EXPECT_EQ(std::vector<float>(r.SUM.cells().begin(), r.SUM.cells().end()),
+            (std::vector<float>{11, 22, 33, 44, 55, 66}));
 }
 
 }  // namespace

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/vector_unit.h"
 #include "output/decimal8_row.h"
-#include "output/fields.h"
-#include "output/vector_unit.h"
+#include "output/formatters.h"
 
 namespace quillmere::output {
 namespace {
@@ -49,22 +49,23 @@ bool same_for_all_decimals(float value) {
   return true;
 }
 
-using RowLoop = char* (*)(char*, int, const float*, std::size_t);
+using RowLoop = detail::Decimal8RowLoop;
+using NamedLoops = std::vector<std::pair<RowLoop, std::string>>;
 
-// Every value alone through put_decimal8, then all of them as rows through each row loop the
-// processor can run (the row shifted by one to seven places too, so that each value meets
-// every position of a four- or eight-field group); every field must be put_decimal's.
-void expect_same_as_reference(const std::vector<float>& values) {
-  int failures = 0;
-  for (std::size_t i = 0; i < values.size() && failures < 5; ++i) {
-    if (!same_for_all_decimals(values[i])) ++failures;
+// The row loops of every unit the processor has, and the one the process uses.
+NamedLoops row_loops() {
+  NamedLoops loops = {{put_decimal8_row, "row"}};
+  for (const VectorUnit unit : kVectorUnits) {
+    if (processor_has(unit))
+      loops.emplace_back(detail::decimal8_row_loop(unit), std::string(vector_unit_name(unit)) + " row");
   }
-  EXPECT_EQ(failures, 0);
+  return loops;
+}
 
-  std::vector<std::pair<RowLoop, const char*>> loops = {{put_decimal8_row_portable, "portable row"},
-                                                        {put_decimal8_row, "row"}};
-  if (avx2_usable()) loops.emplace_back(put_decimal8_row_avx2, "AVX2 row");
-  if (avx512_usable()) loops.emplace_back(put_decimal8_row_avx512, "AVX-512 row");
+// All the values as rows through each of `loops` (the row shifted by one to seven places too,
+// so that each value meets every position of a four- or eight-field group); every field must
+// be put_decimal's.
+void expect_rows_as_reference(const std::vector<float>& values, const NamedLoops& loops) {
   for (int d = 0; d <= 3; ++d) {
     std::string want;
     want.reserve(values.size() * 8);
@@ -89,6 +90,16 @@ void expect_same_as_reference(const std::vector<float>& values) {
       }
     }
   }
+}
+
+// Every value alone through put_decimal8, then as rows through every row loop.
+void expect_same_as_reference(const std::vector<float>& values) {
+  int failures = 0;
+  for (std::size_t i = 0; i < values.size() && failures < 5; ++i) {
+    if (!same_for_all_decimals(values[i])) ++failures;
+  }
+  EXPECT_EQ(failures, 0);
+  expect_rows_as_reference(values, row_loops());
 }
 
 TEST(Decimal8, TrickyValues) {
@@ -199,6 +210,25 @@ TEST(Decimal8, EveryFloatOfAStride) {
   }
   expect_same_as_reference(values);
 }
+
+// The tests above run the row loops of every unit this processor has; this one says which
+// were left out.
+class VectorRowLoop : public ::testing::TestWithParam<VectorUnit> {};
+
+TEST_P(VectorRowLoop, LaysOutRowsAsPutDecimal) {
+  const VectorUnit unit = GetParam();
+  if (!processor_has(unit)) {
+    GTEST_SKIP() << "this processor has no " << vector_unit_name(unit) << ": its row loop was not run";
+  }
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> spread(-1200.0f, 1200.0f);
+  std::vector<float> values(20000);
+  for (float& v : values) v = spread(random);
+  expect_rows_as_reference(values, {{detail::decimal8_row_loop(unit), std::string(vector_unit_name(unit))}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, VectorRowLoop, ::testing::Values(VectorUnit::avx2, VectorUnit::avx512),
+                         [](const auto& info) { return info.param == VectorUnit::avx2 ? "AVX2" : "AVX512"; });
 
 TEST(DecimalRow, LaysOutEachFieldAsPutDecimal) {
   std::mt19937 random(7);

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "output/error.h"
+#include "base/error.h"
 #include "support/program_run.h"
 
 namespace quillmere::output {

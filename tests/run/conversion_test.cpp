@@ -44,16 +44,17 @@ void prepare(const WorkFolder& folder, const std::string& config, const std::str
 
 // The console as quillmere writes it: the decoder's own inventory lines are not ours.
 std::string quillmere_lines(const std::string& out) {
-  return std::regex_replace(mask_clock(out), std::regex("[0-9]+:[0-9]+:d=[0-9]{8}:[a-z0-9]+\n"), "");
+  return std::regex_replace(out, std::regex("[0-9]+:[0-9]+:d=[0-9]{8}:[a-z0-9]+\n"), "");
 }
 
 std::string fixture(const std::string& name) { return read_file(std::string(FIXTURES_DIR) + "/" + name); }
 
-// The frame file's creation date comes from the clock; the total file's is a fixed text.
+// The frame file's creation date comes from the fixed clock of the run; the total file's is a
+// fixed text.
 void expect_file(const WorkFolder& folder, const std::string& name, const std::string& fixture_name) {
   ASSERT_TRUE(folder.exists(name)) << name;
   const std::string content = folder.read(name);
-  EXPECT_EQ(name.starts_with("glb_20") ? mask_clock(content) : content, with_crlf(fixture(fixture_name))) << name;
+  EXPECT_EQ(content, with_crlf(fixture(fixture_name))) << name;
 }
 
 std::string file_loop_lines(const std::string& r2c_name) {
@@ -82,7 +83,7 @@ TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
       quillmere_lines(r.out),
       start_lines("glb_2017_pcp.grb                        ", "PCP", "2017    ") + lines(echo) +
           lines({" ##########################", "glb_2017_pcp.r2c", " Opened glb_2017_pcp.r2c" + std::string(34, ' '),
-                 "    Info:   runtime    hh:mm:ss", "    Info:   rundate  yyyy-mm-dd"}) +
+                 "    Info:   runtime    12:34:56", "    Info:   rundate  2024-07-31"}) +
           file_loop_lines("glb_2017_pcp.r2c") + command_echo("glb_2017_pcp.grb") +
           " xcount,ycount           3           2\n" + closing_lines());
   EXPECT_TRUE(r.err.empty()) << r.err;

@@ -34,7 +34,7 @@ std::string config_prefix(std::size_t records) {
 TEST(RunStart, MissingConfigurationIsReportedAndNotCreated) {
   WorkFolder folder;
   const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
-  EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + " Error reading quillmere.cfg\n");
+  EXPECT_EQ(r.out, start_lines(kFln40, "PCP", "2017    ") + " Error reading quillmere.cfg\n");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("quillmere.cfg"), std::string::npos) << r.err;
   EXPECT_FALSE(folder.exists("quillmere.cfg"));
@@ -53,7 +53,7 @@ TEST(RunStart, ArgumentIsSplitByPosition) {
   for (const auto& c : cases) {
     WorkFolder folder;
     const ProgramResult r = run(folder, {c.argument});
-    EXPECT_EQ(first_lines(mask_clock(r.out), 7), first_lines(start_lines(c.fln40, c.app, c.date_key), 7)) << c.argument;
+    EXPECT_EQ(first_lines(r.out, 7), first_lines(start_lines(c.fln40, c.app, c.date_key), 7)) << c.argument;
   }
 }
 
@@ -103,8 +103,7 @@ TEST(Configuration, EveryMalformedOrMissingRecordStopsTheRunNamingFileAndRecord)
       folder.write("quillmere.cfg", cfg);
       const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
       SCOPED_TRACE("record " + std::to_string(k) + (truncated ? " missing" : " malformed"));
-      EXPECT_EQ(mask_clock(r.out),
-                start_lines(kFln40, "PCP", "2017    ") + config_prefix(static_cast<std::size_t>(k - 1)));
+      EXPECT_EQ(r.out, start_lines(kFln40, "PCP", "2017    ") + config_prefix(static_cast<std::size_t>(k - 1)));
       EXPECT_EQ(r.exit_code, 1);
       const std::string where =
           truncated ? "quillmere.cfg: end of file while reading configuration record "
@@ -128,8 +127,8 @@ TEST(Configuration, MissingOrNonPositiveTimeStepStopsAt127) {
     WorkFolder folder;
     folder.write("quillmere.cfg", eight + c.step_records);
     const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
-    EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + config_prefix(8) + c.echo + "\n" +
-                                     " Time step not specified. Add as last line in hours\nProgram terminated @127\n")
+    EXPECT_EQ(r.out, start_lines(kFln40, "PCP", "2017    ") + config_prefix(8) + c.echo + "\n" +
+                         " Time step not specified. Add as last line in hours\nProgram terminated @127\n")
         << c.step_records;
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("quillmere.cfg"), std::string::npos);
@@ -140,7 +139,7 @@ TEST(Configuration, NineRecordsEndAtRecordTen) {
   WorkFolder folder;
   folder.write("quillmere.cfg", "-100.0\n40.0\n3\n2\n0.5\n0.25\n'LAT LONG'\nWGS84\n6\n");
   const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
-  EXPECT_EQ(mask_clock(r.out), start_lines(kFln40, "PCP", "2017    ") + config_prefix(9));
+  EXPECT_EQ(r.out, start_lines(kFln40, "PCP", "2017    ") + config_prefix(9));
   EXPECT_NE(r.err.find("end of file while reading configuration record 10 (scale factor)"), std::string::npos) << r.err;
   EXPECT_EQ(r.exit_code, 1);
 }
@@ -161,16 +160,16 @@ TEST(FrameFileSetUp, HeaderIsWrittenAndConsoleShowsNameAndOpened) {
     folder.write("glb_2017_" + key + ".r2c", std::string(5000, 'x'));  // an old file is replaced
     const ProgramResult r = run(folder, {"glb_2017_" + key + ".grb"});
     const std::string name = "glb_2017_" + key + ".r2c";
-    EXPECT_NE(mask_clock(r.out).find(config_prefix(12) + " ##########################\n" + name + "\n Opened " + name +
-                                     std::string(34, ' ') +
-                                     "\n    Info:   runtime    hh:mm:ss\n    Info:   rundate  yyyy-mm-dd\n"
-                                     " # files =           1\n           1\n " +
-                                     name + std::string(63, ' ') + "\n " + std::string(79, ' ') + "\n " +
-                                     std::string(79, ' ') + "\n " + std::string(19, ' ') + "\n glb_        2017\n"),
+    EXPECT_NE(r.out.find(config_prefix(12) + " ##########################\n" + name + "\n Opened " + name +
+                         std::string(34, ' ') +
+                         "\n    Info:   runtime    12:34:56\n    Info:   rundate  2024-07-31\n"
+                         " # files =           1\n           1\n " +
+                         name + std::string(63, ' ') + "\n " + std::string(79, ' ') + "\n " + std::string(79, ' ') +
+                         "\n " + std::string(19, ' ') + "\n glb_        2017\n"),
               std::string::npos)
         << r.out;
     const std::string header = with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_" + key + ".r2c"));
-    EXPECT_EQ(mask_clock(folder.read(name)).substr(0, header.size()), header);
+    EXPECT_EQ(folder.read(name).substr(0, header.size()), header);
   }
 }
 

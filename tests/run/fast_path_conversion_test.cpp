@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "output/fields.h"
-#include "run/byte_source.h"
-#include "run/free_form_reader.h"
+#include "output/formatters.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
+#include "text/free_form_reader.h"
+#include "text/record_source.h"
 
 namespace quillmere::testing {
 namespace {
@@ -64,15 +64,15 @@ std::string random_dump(std::mt19937& random, float low, float high) {
 
 // The value grids of the dump, read the reference way, one record per read(float&).
 std::vector<std::vector<float>> reference_frames(const std::string& dump) {
-  run::RecordSource source = run::RecordSource::from_text("temp.txt", dump);
-  run::FreeFormReader reader(source);
+  text::RecordSource source = text::RecordSource::from_text("temp.txt", dump);
+  text::FreeFormReader reader(source);
   std::vector<std::vector<float>> frames;
   for (;;) {
     std::int32_t columns = 0, rows = 0;
-    const run::ReadItem header[] = {run::ReadItem::of(columns), run::ReadItem::of(rows)};
-    if (reader.read(header) != run::ReadStatus::ok) break;
+    const text::ReadItem header[] = {text::ReadItem::of(columns), text::ReadItem::of(rows)};
+    if (reader.read(header) != text::ReadStatus::ok) break;
     std::vector<float>& values = frames.emplace_back(static_cast<std::size_t>(columns * rows));
-    for (float& v : values) EXPECT_EQ(reader.read(v), run::ReadStatus::ok);
+    for (float& v : values) EXPECT_EQ(reader.read(v), text::ReadStatus::ok);
   }
   return frames;
 }

@@ -18,9 +18,9 @@ std::string drain(int fd) {
 }
 
 TEST(ProgressLine, Text) {
-  EXPECT_EQ(ProgressLine::text(730, 1460, 41.26e6, 2.4),
+  EXPECT_EQ(detail::progress_text(730, 1460, 41.26e6, 2.4),
             "quillmere: frame 730 of 1460 (50%), 41.3 M values/s, 0:02 left");
-  EXPECT_EQ(ProgressLine::text(1, 8760, 0.0, 3725.0), "quillmere: frame 1 of 8760 (0%), 0.0 M values/s, 62:05 left");
+  EXPECT_EQ(detail::progress_text(1, 8760, 0.0, 3725.0), "quillmere: frame 1 of 8760 (0%), 0.0 M values/s, 62:05 left");
 }
 
 TEST(ProgressLine, RedrawsAtMostFourTimesASecondAndClearsAtTheEnd) {

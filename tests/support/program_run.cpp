@@ -24,13 +24,15 @@ ProgramResult run_in(const std::string& folder, const std::string& program, cons
   int in_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) throw std::runtime_error("pipe");
 
+  std::map<std::string, std::string> environment = options.environment;
+  environment.emplace("SOURCE_DATE_EPOCH", kFixedClockEpoch);
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
     const std::string key = entry.substr(0, entry.find('='));
-    if (options.environment.count(key) == 0) env_strings.push_back(entry);
+    if (environment.count(key) == 0) env_strings.push_back(entry);
   }
-  for (const auto& [key, value] : options.environment) env_strings.push_back(key + "=" + value);
+  for (const auto& [key, value] : environment) env_strings.push_back(key + "=" + value);
 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");

@@ -15,6 +15,10 @@ struct ProgramResult {
   std::string err;     // standard error
 };
 
+// The clock every run is given (SOURCE_DATE_EPOCH, unless `environment` sets it), so that the
+// run's date and time in its console and files compare whole: 2024-07-31 12:34:56 UTC.
+inline constexpr const char* kFixedClockEpoch = "1722429296";
+
 struct RunOptions {
   std::optional<std::string> input;                // standard input; nothing = closed (/dev/null)
   std::map<std::string, std::string> environment;  // added to (or replacing in) the current environment

@@ -2,7 +2,6 @@
 // What every end-to-end test of the run shares: the small test grid's configuration and
 // the console lines a run prints before the configuration is read.
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,6 @@ inline std::string test_configuration(const std::string& step = "6", const std::
          "   time step in hours\n" + scale + "\n" + domain + "\n" + kelvin + "\n";
 }
 
-// The run clock shows in the Info lines and the header's creation date: masked for comparison.
-inline std::string mask_clock(const std::string& text) {
-  std::string out =
-      std::regex_replace(text, std::regex("runtime    [0-9]{2}:[0-9]{2}:[0-9]{2}"), "runtime    hh:mm:ss");
-  out = std::regex_replace(out, std::regex("rundate  [0-9]{4}-[0-9]{2}-[0-9]{2}"), "rundate  yyyy-mm-dd");
-  return std::regex_replace(out, std::regex(":CreationDate       [0-9]{4}-[0-9]{2}-[0-9]{2}  [0-9]{2}:[0-9]{2}"),
-                            ":CreationDate       yyyy-mm-dd  hh:mm");
-}
-
 inline std::string lines(const std::vector<std::string>& list) {
   std::string out;
   for (const auto& l : list) out += l + "\n";
@@ -36,7 +26,7 @@ inline std::string lines(const std::vector<std::string>& list) {
 inline std::string start_lines(const std::string& fln40, const std::string& app, const std::string& date_key) {
   return lines({" ***************************", " * Program quillmere(1)    *", " * Compile date 2024-07-31 *",
                 " ***************************", " fln = " + fln40, " app = " + app, " date_Key    = " + date_key,
-                "    Info:   runtime    hh:mm:ss", "    Info:   rundate  yyyy-mm-dd",
+                "    Info:   runtime    12:34:56", "    Info:   rundate  2024-07-31",
                 "     1721028           0           0           0", "     1721028          -1          11          30",
                 "     1721028          -1          11          30"});
 }

@@ -1,11 +1,11 @@
 #include "line_reader.h"
 
-#include "look_error.h"
+#include "base/error.h"
 
 namespace r2c_look {
 
 LineReader::LineReader(const std::string& path) : path_(path), in_(path, std::ios::binary) {
-  if (!in_) throw LookError(path, 0, "cannot open the file for reading");
+  if (!in_) throw quillmere::Error::at_line(path, 0, "cannot open the file for reading");
 }
 
 bool LineReader::next(std::size_t max_length) {
@@ -13,7 +13,7 @@ bool LineReader::next(std::size_t max_length) {
   if (buffer_.size() < max_length + 2) buffer_.resize(max_length + 2);
   in_.getline(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   const std::streamsize extracted = in_.gcount();
-  if (in_.bad()) throw LookError(path_, number_ + 1, "read error");
+  if (in_.bad()) throw quillmere::Error::at_line(path_, number_ + 1, "read error");
   if (extracted == 0 && in_.eof()) {
     line_ = {};
     return false;
@@ -35,6 +35,6 @@ bool LineReader::next(std::size_t max_length) {
   return true;
 }
 
-void LineReader::fail(const std::string& what) const { throw LookError(path_, number_, what); }
+void LineReader::fail(const std::string& what) const { throw quillmere::Error::at_line(path_, number_, what); }
 
 }  // namespace r2c_look

@@ -11,11 +11,11 @@ namespace r2c_look {
 
 class LineReader {
  public:
-  // Opens `path`; throws LookError naming it when it cannot be read.
+  // Opens `path`; throws quillmere::Error naming it when it cannot be read.
   explicit LineReader(const std::string& path);
 
   // Reads the next line without its line end into line(). Returns false at the end of
-  // the file. A line longer than `max_length` characters throws LookError (a binary or
+  // the file. A line longer than `max_length` characters throws quillmere::Error (a binary or
   // foreign file must not make us hold gigabytes); so does a read failure.
   bool next(std::size_t max_length);
 
@@ -24,7 +24,7 @@ class LineReader {
   std::int64_t number() const { return number_; }
   const std::string& path() const { return path_; }
 
-  // A LookError at the current line.
+  // An error at the current line.
   [[noreturn]] void fail(const std::string& what) const;
 
  private:

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "look_error.h"
+#include "base/error.h"
 
 namespace r2c_look {
 
@@ -23,14 +23,14 @@ void write_png(const std::string& path, const Raster& picture) {
     png_image_free(&image);
     std::error_code ignored;
     std::filesystem::remove(part, ignored);
-    throw LookError(path, 0, "cannot write the PNG file: " + why);
+    throw quillmere::Error::at_line(path, 0, "cannot write the PNG file: " + why);
   }
   std::error_code ec;
   std::filesystem::rename(part, path, ec);
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(part, ignored);
-    throw LookError(path, 0, "cannot write the PNG file: " + ec.message());
+    throw quillmere::Error::at_line(path, 0, "cannot write the PNG file: " + ec.message());
   }
 }
 

@@ -9,7 +9,7 @@ namespace r2c_look {
 
 // Writes `picture` to `path`. The PNG goes to "<path>.part" first and is renamed over
 // `path` only once complete, so a failed write never leaves a truncated picture nor
-// destroys an earlier one. Throws LookError naming `path` on failure.
+// destroys an earlier one. Throws quillmere::Error naming `path` on failure.
 void write_png(const std::string& path, const Raster& picture);
 
 }  // namespace r2c_look

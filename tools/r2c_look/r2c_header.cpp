@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "look_error.h"
+#include "base/error.h"
 #include "text_fields.h"
 
 namespace r2c_look {
@@ -54,7 +54,7 @@ class HeaderFields {
   }
 
   [[noreturn]] void fail_at(const Entry& e, const std::string& what) const {
-    throw LookError(reader_.path(), e.line, what);
+    throw quillmere::Error::at_line(reader_.path(), e.line, what);
   }
 
   std::int32_t count(std::string_view keyword) const {
@@ -82,7 +82,8 @@ class HeaderFields {
 };
 
 FileKind file_kind(LineReader& reader) {
-  if (!reader.next(kHeaderLineMax)) throw LookError(reader.path(), 0, "the file is empty: not an r2c file");
+  if (!reader.next(kHeaderLineMax))
+    throw quillmere::Error::at_line(reader.path(), 0, "the file is empty: not an r2c file");
   const std::string_view first = reader.line();
   const bool led = first.starts_with(' ');
   const std::string_view rest = first.substr(led ? 1 : 0);
@@ -129,7 +130,8 @@ GridHeader read_header(LineReader& reader) {
   std::map<std::string, Entry, std::less<>> entries;
   while (true) {
     if (!reader.next(kHeaderLineMax)) {
-      throw LookError(reader.path(), reader.number(), "the file ends before the header's :EndHeader line");
+      throw quillmere::Error::at_line(reader.path(), reader.number(),
+                                      "the file ends before the header's :EndHeader line");
     }
     std::string_view line = reader.line();
     if (total) {

@@ -15,7 +15,7 @@ inline constexpr std::int64_t kMaxCells = 50'000'000;
 // writes are accepted, each once. Requires xCount, yCount (>= 1, at most kMaxCells
 // cells), xOrigin, yOrigin, xDelta, yDelta (non-zero) and the variable: ":Name pcp|tmp"
 // with its matching ":AttributeUnits" in a frame file, ":AttributeName 1 pcp" in a total
-// file. Leaves `reader` at the ":EndHeader" line; throws LookError at the faulty line.
+// file. Leaves `reader` at the ":EndHeader" line; throws quillmere::Error at the faulty line.
 GridHeader read_header(LineReader& reader);
 
 }  // namespace r2c_look

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "look_error.h"
+#include "base/error.h"
 #include "look_options.h"
 #include "look_run.h"
 
@@ -19,12 +19,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "r2c-look: %s\n%s", error->message.c_str(), r2c_look::usage_text().c_str());
     return 2;
   }
+  const auto& options = std::get<r2c_look::LookOptions>(parsed);
   try {
-    return r2c_look::run_look(std::get<r2c_look::LookOptions>(parsed), stdout);
-  } catch (const r2c_look::LookError& e) {
-    std::fprintf(stderr, "r2c-look: %s\n", e.report().c_str());
+    return r2c_look::run_look(options, stdout);
+  } catch (const quillmere::Error& e) {
+    report_error(e);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "r2c-look: %s: out of memory\n", std::get<r2c_look::LookOptions>(parsed).input.c_str());
+    report_error(quillmere::Error(options.input, 0, "out of memory"));
   }
   return 1;
 }

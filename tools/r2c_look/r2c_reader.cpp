@@ -2,8 +2,8 @@
 
 #include <span>
 
+#include "base/error.h"
 #include "line_reader.h"
-#include "look_error.h"
 #include "r2c_header.h"
 #include "text_fields.h"
 
@@ -49,7 +49,7 @@ std::string frame_date(const LineReader& reader, std::int32_t expected) {
 void next_row_line(LineReader& reader, std::size_t fields, const std::string& where) {
   // Some slack over the exact length, so that a slightly wrong row gets the precise message.
   if (!reader.next(fields * kFieldWidth + 80)) {
-    throw LookError(reader.path(), reader.number() + 1, "the file ends " + where);
+    throw quillmere::Error::at_line(reader.path(), reader.number() + 1, "the file ends " + where);
   }
 }
 
@@ -60,10 +60,11 @@ Grid read_frame(LineReader& reader, const GridHeader& header, std::int32_t chose
   for (std::int32_t number = 1;; ++number) {
     if (!reader.next(256)) {
       const std::int32_t held = number - 1;
-      throw LookError(reader.path(), 0,
-                      held == 0 ? "the file holds no frames"
-                                : "the file holds " + std::to_string(held) + (held == 1 ? " frame" : " frames") +
-                                      ": there is no frame " + std::to_string(chosen));
+      throw quillmere::Error::at_line(reader.path(), 0,
+                                      held == 0 ? "the file holds no frames"
+                                                : "the file holds " + std::to_string(held) +
+                                                      (held == 1 ? " frame" : " frames") + ": there is no frame " +
+                                                      std::to_string(chosen));
     }
     const std::string date = frame_date(reader, number);
     const bool keep = number == chosen;
@@ -85,8 +86,8 @@ Grid read_frame(LineReader& reader, const GridHeader& header, std::int32_t chose
       }
     }
     if (!reader.next(256)) {
-      throw LookError(reader.path(), reader.number() + 1,
-                      "the file ends inside frame " + std::to_string(number) + ": expected :EndFrame");
+      throw quillmere::Error::at_line(reader.path(), reader.number() + 1,
+                                      "the file ends inside frame " + std::to_string(number) + ": expected :EndFrame");
     }
     if (reader.line() != ":EndFrame") {
       reader.fail("expected :EndFrame after the " + std::to_string(header.ycount) + " rows of frame " +
@@ -132,10 +133,10 @@ Grid read_r2c(const std::string& path, std::optional<std::int32_t> frame) {
   LineReader reader(path);
   const GridHeader header = read_header(reader);
   if (header.kind == FileKind::total) {
-    if (frame) throw LookError(path, 0, "a yearly total file has no frames: leave out --frame");
+    if (frame) throw quillmere::Error::at_line(path, 0, "a yearly total file has no frames: leave out --frame");
     return read_total(reader, header);
   }
-  if (frame && *frame < 1) throw LookError(path, 0, "frame numbers start at 1");
+  if (frame && *frame < 1) throw quillmere::Error::at_line(path, 0, "frame numbers start at 1");
   return read_frame(reader, header, frame.value_or(1));
 }
 

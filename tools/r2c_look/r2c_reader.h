@@ -14,7 +14,7 @@ namespace r2c_look {
 // with the next number twice and a quoted date, ycount rows of xcount 8-column fields,
 // ":EndFrame") but not parsed value by value; reading stops after the chosen frame's
 // ":EndFrame". A total file: its grid rows (at most 141 fields to a line) and nothing
-// after them; `frame` must not be given. Throws LookError naming the file and line of the
+// after them; `frame` must not be given. Throws quillmere::Error naming the file and line of the
 // first fault, or the file alone when the frame asked for is not in it.
 Grid read_r2c(const std::string& path, std::optional<std::int32_t> frame);
 

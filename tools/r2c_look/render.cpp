@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/error.h"
 #include "bitmap_font.h"
-#include "look_error.h"
 
 namespace r2c_look {
 namespace {
@@ -55,9 +55,9 @@ Raster render_picture(const Grid& grid, const std::string& file_name, int cell, 
   const std::int64_t map_w = static_cast<std::int64_t>(h.xcount) * cell;
   const std::int64_t map_h = static_cast<std::int64_t>(h.ycount) * cell;
   if (map_w + 2 * kMargin > kMaxSide || map_h + 200 > kMaxSide) {
-    throw LookError("", 0,
-                    "a map of " + std::to_string(map_w) + " x " + std::to_string(map_h) +
-                        " pixels is more than r2c-look draws: choose a smaller --cell");
+    throw quillmere::Error("", 0,
+                           "a map of " + std::to_string(map_w) + " x " + std::to_string(map_h) +
+                               " pixels is more than r2c-look draws: choose a smaller --cell");
   }
   const std::string title = title_of(grid, file_name);
   const std::string units = units_of(h);

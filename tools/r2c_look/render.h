@@ -30,7 +30,7 @@ int automatic_cell(const GridHeader& header);
 // by `scale`. The map's top row is the northern edge: the last row of the file when
 // yDelta > 0 (rows counted from yOrigin northward), the first when yDelta < 0; its left
 // column is the western edge (the last column of the file when xDelta < 0). Throws
-// LookError (without file) when the picture would exceed kMaxSide on a side.
+// quillmere::Error (without file) when the picture would exceed kMaxSide on a side.
 Raster render_picture(const Grid& grid, const std::string& file_name, int cell, const ColourScale& scale);
 
 // Text of a colour-bar value: up to 6 significant digits, no trailing zeros ("2.5", "-40").

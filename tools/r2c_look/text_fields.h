@@ -27,7 +27,7 @@ std::string quoted(std::string_view text);
 
 // Parses the current line of `reader` as exactly `values.size()` fields of 8 columns,
 // each a right-aligned number with `decimals` decimals ("   0.000", "     13.") or
-// "********" (too wide: flagged in `too_wide`, value 0). Throws LookError naming the line
+// "********" (too wide: flagged in `too_wide`, value 0). Throws quillmere::Error naming the line
 // and column of the first fault.
 void parse_value_fields(const LineReader& reader, int decimals, std::span<float> values,
                         std::span<std::uint8_t> too_wide);

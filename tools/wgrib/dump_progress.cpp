@@ -5,7 +5,7 @@
 namespace wgrib {
 
 DumpProgress::DumpProgress(const std::string& path, int fd, bool enabled,
-                           quillmere::output::TerminalProgress::Clock clock)
+                           quillmere::terminal::TerminalProgress::Clock clock)
     : line_(fd, enabled, std::move(clock)), name_(std::filesystem::path(path).filename().string()) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -15,8 +15,8 @@ DumpProgress::DumpProgress(const std::string& path, int fd, bool enabled,
 std::string DumpProgress::text(long record, int percent, const std::string& name, double values_per_second,
                                double seconds_left) {
   return "wgrib: record " + std::to_string(record) + ", " + std::to_string(percent) + "% of " + name + ", " +
-         quillmere::output::values_per_second_text(values_per_second) + ", " +
-         quillmere::output::minutes_seconds(seconds_left) + " left";
+         quillmere::terminal::values_per_second_text(values_per_second) + ", " +
+         quillmere::terminal::minutes_seconds(seconds_left) + " left";
 }
 
 void DumpProgress::record_done(long record, long offset, std::int64_t values) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "output/terminal_progress.h"
+#include "terminal/terminal_progress.h"
 
 namespace wgrib {
 
@@ -11,8 +11,9 @@ namespace wgrib {
 // and the time left. Nothing when standard error is not a terminal.
 class DumpProgress {
  public:
-  DumpProgress(const std::string& path, int fd, bool enabled,
-               quillmere::output::TerminalProgress::Clock clock = quillmere::output::TerminalProgress::steady_seconds);
+  DumpProgress(
+      const std::string& path, int fd, bool enabled,
+      quillmere::terminal::TerminalProgress::Clock clock = quillmere::terminal::TerminalProgress::steady_seconds);
 
   // Record `record` starting at byte `offset` is written; `values` written in all so far.
   void record_done(long record, long offset, std::int64_t values);
@@ -22,7 +23,7 @@ class DumpProgress {
                           double seconds_left);
 
  private:
-  quillmere::output::TerminalProgress line_;
+  quillmere::terminal::TerminalProgress line_;
   std::string name_;
   double file_bytes_ = 0;
 };

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "dump_error.h"
+#include "base/error.h"
 #include "dump_progress.h"
 #include "grib_reader.h"
 #include "inventory_line.h"
 #include "output_file.h"
+#include "system_error_text.h"
 #include "value_text.h"
 
 namespace wgrib {
@@ -79,7 +80,7 @@ long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory,
 
 }  // namespace
 
-int dump_grib_file(const DumpOptions& options, std::FILE* inventory, std::FILE* diagnostics) {
+void dump_grib_file(const DumpOptions& options, std::FILE* inventory, std::FILE* diagnostics) {
   std::optional<OutputFile> out;
   try {
     out.emplace(options.output);
@@ -87,23 +88,21 @@ int dump_grib_file(const DumpOptions& options, std::FILE* inventory, std::FILE* 
     const long records = dump_records(reader, *out, inventory, diagnostics);
     out->close();
     if (records == 0) {
-      throw DumpError("'" + options.input + "': no GRIB edition 1 message found");
+      throw quillmere::Error("", 0, "'" + options.input + "': no GRIB edition 1 message found");
     }
     if (std::fflush(inventory) != 0 || std::ferror(inventory)) {
-      throw DumpError("cannot write the inventory to standard output");
+      throw quillmere::Error("", 0, "cannot write the inventory to standard output");
     }
-    return 0;
-  } catch (const DumpError& error) {
+  } catch (const quillmere::Error&) {
     // Keep what was dumped before the failure: the records are whole.
     if (out) {
       try {
         out->close();
-      } catch (const DumpError& close_error) {
-        put(diagnostics, std::string("wgrib: ") + close_error.what() + "\n");
+      } catch (const quillmere::Error& close_error) {
+        report_error(close_error);
       }
     }
-    put(diagnostics, std::string("wgrib: ") + error.what() + "\n");
-    return 1;
+    throw;
   }
 }
 

@@ -4,7 +4,8 @@
 
 #include <cerrno>
 
-#include "dump_error.h"
+#include "base/error.h"
+#include "system_error_text.h"
 
 namespace wgrib {
 namespace {
@@ -21,7 +22,7 @@ GribMessage::GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> ha
     : handle_(std::move(handle)), file_(std::move(file)), number_(number) {}
 
 void GribMessage::fail(const std::string& what, int code) const {
-  throw DumpError(message_label(file_, number_) + ": " + what + ": " + codes_get_error_message(code));
+  throw quillmere::Error("", 0, message_label(file_, number_) + ": " + what + ": " + codes_get_error_message(code));
 }
 
 long GribMessage::get_long(const char* key) const {
@@ -85,7 +86,7 @@ void GribMessage::read_values(std::vector<double>& values, double missing) const
 GribFileReader::GribFileReader(std::string path)
     : path_(std::move(path)), file_(std::fopen(path_.c_str(), "rb"), &std::fclose) {
   if (!file_) {
-    throw DumpError(describe_system_error("cannot open input file", path_, errno));
+    throw quillmere::Error("", 0, describe_system_error("cannot open input file", path_, errno));
   }
 }
 
@@ -95,11 +96,12 @@ std::optional<GribMessage> GribFileReader::next() {
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle(raw, &delete_handle);
   const long number = count_ + 1;
   if (err != CODES_SUCCESS) {
-    throw DumpError(message_label(path_, number) + ": truncated or unreadable: " + codes_get_error_message(err));
+    throw quillmere::Error("", 0,
+                           message_label(path_, number) + ": truncated or unreadable: " + codes_get_error_message(err));
   }
   if (!handle) {
     if (std::ferror(file_.get())) {
-      throw DumpError(describe_system_error("cannot read input file", path_, EIO));
+      throw quillmere::Error("", 0, describe_system_error("cannot read input file", path_, EIO));
     }
     return std::nullopt;
   }

@@ -50,10 +50,10 @@ class GribMessage {
 // Iterates over the GRIB messages of a file in file order, one at a time.
 class GribFileReader {
  public:
-  // Opens `path` for reading. Throws DumpError naming it on failure.
+  // Opens `path` for reading. Throws quillmere::Error naming it on failure.
   explicit GribFileReader(std::string path);
 
-  // The next message, or nullopt after the last one. Throws DumpError naming
+  // The next message, or nullopt after the last one. Throws quillmere::Error naming
   // the file when a message is truncated or cannot be read.
   std::optional<GribMessage> next();
 

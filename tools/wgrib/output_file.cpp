@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "dump_error.h"
+#include "base/error.h"
+#include "system_error_text.h"
 
 namespace wgrib {
 
@@ -15,7 +16,7 @@ OutputFile::OutputFile(std::string path, std::size_t buffer_bytes)
   cursor_ = buffer_.data();
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
-    throw DumpError(describe_system_error("cannot create output file", path_, errno));
+    throw quillmere::Error("", 0, describe_system_error("cannot create output file", path_, errno));
   }
 }
 
@@ -52,7 +53,7 @@ void OutputFile::close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
-    throw DumpError(describe_system_error("cannot close output file", path_, errno));
+    throw quillmere::Error("", 0, describe_system_error("cannot close output file", path_, errno));
   }
 }
 
@@ -63,10 +64,10 @@ void OutputFile::write_all(const char* data, std::size_t size) {
       if (errno == EINTR) {
         continue;
       }
-      throw DumpError(describe_system_error("cannot write output file", path_, errno));
+      throw quillmere::Error("", 0, describe_system_error("cannot write output file", path_, errno));
     }
     if (written == 0) {  // no progress and no errno: treat as a full device
-      throw DumpError(describe_system_error("cannot write output file", path_, ENOSPC));
+      throw quillmere::Error("", 0, describe_system_error("cannot write output file", path_, ENOSPC));
     }
     data += written;
     size -= static_cast<std::size_t>(written);

@@ -9,10 +9,10 @@ namespace wgrib {
 
 // A file written through one large buffer with write(2), so that millions of
 // short value lines cost a handful of system calls. Every failure throws
-// DumpError naming the file.
+// quillmere::Error naming the file.
 class OutputFile {
  public:
-  // Creates `path`, or truncates it, for writing. Throws DumpError on failure.
+  // Creates `path`, or truncates it, for writing. Throws quillmere::Error on failure.
   explicit OutputFile(std::string path, std::size_t buffer_bytes = std::size_t{1} << 20);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

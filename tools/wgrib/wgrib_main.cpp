@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <span>
 
+#include "base/error.h"
 #include "dump_options.h"
 #include "grib_dump.h"
 
@@ -12,5 +13,11 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stderr);
     return 2;
   }
-  return wgrib::dump_grib_file(*options, stdout, stderr);
+  try {
+    wgrib::dump_grib_file(*options, stdout, stderr);
+    return 0;
+  } catch (const quillmere::Error& e) {
+    report_error(e);
+    return 1;
+  }
 }

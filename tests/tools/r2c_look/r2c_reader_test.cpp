@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "look_error.h"
+#include "base/error.h"
 #include "r2c_text.h"
 #include "support/program_run.h"
 
@@ -224,7 +224,7 @@ TEST_P(BadFiles, FailNamingFileAndLine) {
   try {
     r2c_look::read_r2c(path, bad.frame);
     FAIL() << "read without error";
-  } catch (const r2c_look::LookError& e) {
+  } catch (const quillmere::Error& e) {
     const std::string where = bad.line > 0 ? path + ", line " + std::to_string(bad.line) + ": " : path + ": ";
     EXPECT_EQ(e.report(), where + bad.message);
   }
@@ -237,7 +237,7 @@ TEST(MissingFile, NamedInTheReport) {
   try {
     r2c_look::read_r2c("/nonexistent/glb_2017_pcp.r2c", std::nullopt);
     FAIL() << "read without error";
-  } catch (const r2c_look::LookError& e) {
+  } catch (const quillmere::Error& e) {
     EXPECT_EQ(e.report(), "/nonexistent/glb_2017_pcp.r2c: cannot open the file for reading");
   }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "dump_error.h"
+#include "base/error.h"
 #include "tool_run.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(OutputFile, FailuresNameTheFile) {
   try {
     wgrib::OutputFile out(missing_dir);
     FAIL() << "opening under a missing directory succeeded";
-  } catch (const wgrib::DumpError& error) {
+  } catch (const quillmere::Error& error) {
     EXPECT_NE(std::string(error.what()).find(missing_dir), std::string::npos) << error.what();
   }
 
@@ -60,7 +60,7 @@ TEST(OutputFile, FailuresNameTheFile) {
   try {
     full.close();
     FAIL() << "writing to /dev/full succeeded";
-  } catch (const wgrib::DumpError& error) {
+  } catch (const quillmere::Error& error) {
     EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
   }
 }

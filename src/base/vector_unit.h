@@ -1,0 +1,36 @@
+#pragma once
+// The hot loops (reading the dump's numbers, laying out value rows) have versions for the
+// x86-64 AVX2 and AVX-512 vector units beside the portable ones, which stay the reference.
+// The unit is chosen once per process, from what the processor has; each library then keeps
+// a table of the loops of that unit. One build runs on any x86-64; on other machines only
+// the portable loops exist. Every unit gives the very same results.
+
+#include <string_view>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLMERE_X86_LOOPS 1
+#define QUILLMERE_AVX2 __attribute__((target("avx2,bmi,popcnt")))
+#define QUILLMERE_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,avx2,bmi,bmi2,popcnt")))
+#else
+#define QUILLMERE_X86_LOOPS 0
+#endif
+
+namespace quillmere {
+
+enum class VectorUnit { portable, avx2, avx512 };
+
+inline constexpr VectorUnit kVectorUnits[] = {VectorUnit::portable, VectorUnit::avx2, VectorUnit::avx512};
+
+// "portable", "AVX2" or "AVX-512".
+std::string_view vector_unit_name(VectorUnit unit);
+
+// True when this processor can run the loops of `unit`: AVX2 needs AVX2, BMI1 and POPCNT;
+// AVX-512 needs those and AVX-512 F, BW, VL, DQ and VBMI and BMI2. The portable loops run anywhere.
+bool processor_has(VectorUnit unit);
+
+// The unit the hot loops use, chosen on the first call: the best the processor has, kept to
+// the portable loops when the environment setting QUILLMERE_PORTABLE is set (not empty), to
+// AVX2 at most when QUILLMERE_NO_AVX512 is.
+VectorUnit vector_unit();
+
+}  // namespace quillmere

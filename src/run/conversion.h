@@ -1,0 +1,20 @@
+#pragma once
+// The work of the file loop for the run's one input file: the progress lines, the node list,
+// the decoder run and the dump reader, which drives the frame sequence.
+
+#include <cstdint>
+
+#include "fields/grid.h"
+#include "fields/side_files.h"
+#include "output/sink.h"
+#include "run/configuration.h"
+#include "run/run_names.h"
+
+namespace quillmere::run {
+
+// Decodes the input file of `names` and converts its frames, stamped from 1 January of
+// `run_year`, into `frame_file`, with the side files. Returns SUM, the total of the frames.
+fields::Grid convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year, output::Sink& console,
+                          output::Sink& frame_file, fields::SideFiles& side_files);
+
+}  // namespace quillmere::run

@@ -2,14 +2,22 @@
 
 #include <string>
 
-#include "output/formatters.h"
 #include "output/fixed_line.h"
+#include "output/formatters.h"
 
 namespace quillmere::output {
 namespace {
 
 constexpr int kValueWidth = 8;
 constexpr std::size_t kTotalFieldsPerLine = 141;
+
+void write_value_row(Sink& sink, std::span<const float> row, int decimals) {
+  char* out = sink.reserve(row.size() * kValueWidth);
+  static_assert(kValueWidth == 8);
+  out = put_decimal8_row(out, decimals, row.data(), row.size());
+  sink.commit(out);
+  sink.end_line();
+}
 
 }  // namespace
 
@@ -30,14 +38,6 @@ void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year,
       .zero_filled(2, hour)
       .literal(":00\"")
       .write_to(sink);
-}
-
-void write_value_row(Sink& sink, std::span<const float> row, int decimals) {
-  char* out = sink.reserve(row.size() * kValueWidth);
-  static_assert(kValueWidth == 8);
-  out = put_decimal8_row(out, decimals, row.data(), row.size());
-  sink.commit(out);
-  sink.end_line();
 }
 
 void write_value_rows(Sink& sink, const GridRows& grid, int decimals, std::string_view domain_code) {

@@ -33,10 +33,8 @@ inline std::int32_t written_row(std::int32_t k, std::int32_t rows, std::string_v
 void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year, std::int32_t month, std::int32_t day,
                       std::int32_t hour);
 
-// One grid row as one line of 8-column decimal fields, however many values it has.
-void write_value_row(Sink& sink, std::span<const float> row, int decimals);
-
-// Every row of `grid` by write_value_row, in the order of `domain_code`.
+// Every row of `grid` as one line of 8-column decimal fields, however many values it has, in
+// the order of `domain_code`.
 void write_value_rows(Sink& sink, const GridRows& grid, int decimals, std::string_view domain_code);
 
 void write_end_frame(Sink& sink);

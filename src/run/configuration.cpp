@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "output/free_form_writer.h"
 #include "text/free_form_reader.h"
+#include "text/record_source.h"
 
 namespace quillmere::run {
 namespace {
@@ -36,22 +37,8 @@ void read_value(FreeFormReader& reader, int record, const ReadItem& item) {
   }
 }
 
-}  // namespace
-
-Configuration read_configuration(output::Sink& console, const std::string& path) {
-  // Opening for reading only: a missing file is reported, never created empty.
-  auto source = [&] {
-    try {
-      return text::RecordSource::open(path);
-    } catch (const Error&) {
-      write_free_form(console, {"Error reading quillmere.cfg"});
-      throw;
-    }
-  }();
-  return read_configuration(console, source);
-}
-
-Configuration read_configuration(output::Sink& console, text::RecordSource& source) {
+// The configuration from records already open.
+Configuration read_records(output::Sink& console, text::RecordSource& source) {
   Configuration cfg;
   const std::string& path = source.name();
   FreeFormReader reader(source);
@@ -102,6 +89,21 @@ Configuration read_configuration(output::Sink& console, text::RecordSource& sour
 
   write_free_form(console, {"##########################"});
   return cfg;
+}
+
+}  // namespace
+
+Configuration read_configuration(output::Sink& console, const std::string& path) {
+  // Opening for reading only: a missing file is reported, never created empty.
+  auto source = [&] {
+    try {
+      return text::RecordSource::open(path);
+    } catch (const Error&) {
+      write_free_form(console, {"Error reading quillmere.cfg"});
+      throw;
+    }
+  }();
+  return read_records(console, source);
 }
 
 }  // namespace quillmere::run

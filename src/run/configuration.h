@@ -6,7 +6,6 @@
 #include <string>
 
 #include "output/sink.h"
-#include "text/record_source.h"
 
 namespace quillmere::run {
 
@@ -34,8 +33,5 @@ struct Configuration {
 // the time step is missing or not positive, or when the grid has more cells than a 32-bit
 // node number can count.
 Configuration read_configuration(output::Sink& console, const std::string& path = kConfigurationFile);
-
-// The same, from records already open (for example in memory).
-Configuration read_configuration(output::Sink& console, text::RecordSource& source);
 
 }  // namespace quillmere::run

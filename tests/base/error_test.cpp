@@ -7,7 +7,8 @@ namespace quillmere {
 namespace {
 
 TEST(Error, ReportNamesWhatIsKnown) {
-  EXPECT_EQ(Error("temp.txt", 65163, "'abc' is not a number").report(), "temp.txt, record 65163: 'abc' is not a number");
+  EXPECT_EQ(Error("temp.txt", 65163, "'abc' is not a number").report(),
+            "temp.txt, record 65163: 'abc' is not a number");
   EXPECT_EQ(Error("quillmere.cfg", 0, "end of file").report(), "quillmere.cfg: end of file");
   EXPECT_EQ(Error("", 7, "usage: quillmere FILE").report(), "usage: quillmere FILE");
   EXPECT_EQ(Error::at_line("glb_2017_pcp.r2c", 31, "expected 72 values").report(),

@@ -34,7 +34,8 @@ TEST(WriteHeader, HeaderAndInfoLinesOfBothKeys) {
     }
     const std::string fixture = key == "PCP" ? "/header_pcp.r2c" : "/header_tmp.r2c";
     EXPECT_EQ(folder.read("frames.r2c"), with_crlf(read_file(FIXTURES_DIR + fixture))) << key;
-    EXPECT_EQ(folder.read("console.txt"), with_crlf("    Info:   runtime    12:34:56\n    Info:   rundate  2024-07-31\n"));
+    EXPECT_EQ(folder.read("console.txt"),
+              with_crlf("    Info:   runtime    12:34:56\n    Info:   rundate  2024-07-31\n"));
   }
 }
 

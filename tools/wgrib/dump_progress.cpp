@@ -12,20 +12,24 @@ DumpProgress::DumpProgress(const std::string& path, int fd, bool enabled,
   if (!ec) file_bytes_ = static_cast<double>(size);
 }
 
-std::string DumpProgress::text(long record, int percent, const std::string& name, double values_per_second,
-                               double seconds_left) {
+namespace detail {
+
+std::string progress_text(long record, int percent, const std::string& name, double values_per_second,
+                          double seconds_left) {
   return "wgrib: record " + std::to_string(record) + ", " + std::to_string(percent) + "% of " + name + ", " +
          quillmere::terminal::values_per_second_text(values_per_second) + ", " +
          quillmere::terminal::minutes_seconds(seconds_left) + " left";
 }
+
+}  // namespace detail
 
 void DumpProgress::record_done(long record, long offset, std::int64_t values) {
   if (!line_.due()) return;
   const double elapsed = line_.elapsed();
   const double fraction = file_bytes_ > 0 ? static_cast<double>(offset) / file_bytes_ : 0.0;
   const double seconds_left = fraction > 0 ? elapsed * (1.0 - fraction) / fraction : 0.0;
-  line_.show(text(record, static_cast<int>(fraction * 100), name_,
-                  elapsed > 0 ? static_cast<double>(values) / elapsed : 0.0, seconds_left));
+  line_.show(detail::progress_text(record, static_cast<int>(fraction * 100), name_,
+                                   elapsed > 0 ? static_cast<double>(values) / elapsed : 0.0, seconds_left));
 }
 
 }  // namespace wgrib

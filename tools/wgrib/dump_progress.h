@@ -18,14 +18,17 @@ class DumpProgress {
   // Record `record` starting at byte `offset` is written; `values` written in all so far.
   void record_done(long record, long offset, std::int64_t values);
 
-  // e.g. "wgrib: record 730, 50% of t.grb, 41.3 M values/s, 0:02 left".
-  static std::string text(long record, int percent, const std::string& name, double values_per_second,
-                          double seconds_left);
-
  private:
   quillmere::terminal::TerminalProgress line_;
   std::string name_;
   double file_bytes_ = 0;
 };
 
+namespace detail {
+
+// The text shown, e.g. "wgrib: record 730, 50% of t.grb, 41.3 M values/s, 0:02 left".
+std::string progress_text(long record, int percent, const std::string& name, double values_per_second,
+                          double seconds_left);
+
+}  // namespace detail
 }  // namespace wgrib

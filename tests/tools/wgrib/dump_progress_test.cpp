@@ -8,7 +8,7 @@ namespace wgrib {
 namespace {
 
 TEST(DumpProgress, Text) {
-  EXPECT_EQ(DumpProgress::text(730, 50, "t.grb", 41.26e6, 2.4),
+  EXPECT_EQ(detail::progress_text(730, 50, "t.grb", 41.26e6, 2.4),
             "wgrib: record 730, 50% of t.grb, 41.3 M values/s, 0:02 left");
 }
 

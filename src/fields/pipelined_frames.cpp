@@ -25,8 +25,9 @@ PipelinedFrames::~PipelinedFrames() {
   }
   changed_.notify_all();
   writer_.join();
-  // A write failure is told by finish(); without it the reader's own failure is on its way.
-  assert(finished_ || std::uncaught_exceptions() > 0);
+  // Every write failure is thrown to the caller (by finish() at the latest), unless the
+  // reader's own failure is already on its way.
+  assert(!failure_ || failure_thrown_ || std::uncaught_exceptions() > 0);
 }
 
 void PipelinedFrames::run() {
@@ -66,7 +67,10 @@ void PipelinedFrames::submit(std::function<void()> job) {
 void PipelinedFrames::wait_idle() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-  if (failure_) std::rethrow_exception(failure_);
+  if (failure_) {
+    failure_thrown_ = true;
+    std::rethrow_exception(failure_);
+  }
 }
 
 void PipelinedFrames::frame_body(Grid& VAL, Grid& SUM, std::int32_t frame_counter, const calendar::FrameTime& time) {
@@ -88,7 +92,6 @@ void PipelinedFrames::probe(const Grid& VAL, const Grid& SUM, const calendar::Fr
 }
 
 void PipelinedFrames::finish() {
-  finished_ = true;
   if (threaded_) wait_idle();
 }
 

@@ -51,7 +51,7 @@ class PipelinedFrames : public FrameHandler {
   std::deque<std::function<void()>> jobs_;
   bool busy_ = false;
   bool stopping_ = false;
-  bool finished_ = false;  // finish() was called
+  bool failure_thrown_ = false;
   std::exception_ptr failure_;
   std::thread writer_;
 };

@@ -13,31 +13,27 @@ std::string_view sub(const std::string& text, std::size_t from, std::size_t coun
   return std::string_view(text).substr(from, count);
 }
 
+// "2024-07-31" of the CDAY "20240731".
+std::string dashed_date(const std::string& d) {
+  return std::string(sub(d, 0, 4)) + "-" + std::string(sub(d, 4, 2)) + "-" + std::string(sub(d, 6, 2));
+}
+
+// "12:34" of the TIME "123456.789".
+std::string hours_minutes(const std::string& t) { return std::string(sub(t, 0, 2)) + ":" + std::string(sub(t, 2, 2)); }
+
 void comment40(Sink& unit) { FixedLine().text(40, "#                                       ").write_to(unit); }
 
 }  // namespace
 
 void write_info_lines(Sink& console, const ClockText& clock) {
-  const std::string& t = clock.TIME;
-  const std::string& d = clock.CDAY;
   FixedLine()
       .text(10, "Info: ")
       .literal("  runtime    ")
-      .literal(sub(t, 0, 2))
+      .literal(hours_minutes(clock.TIME))
       .literal(":")
-      .literal(sub(t, 2, 2))
-      .literal(":")
-      .literal(sub(t, 4, 2))
+      .literal(sub(clock.TIME, 4, 2))
       .write_to(console);
-  FixedLine()
-      .text(10, "Info: ")
-      .literal("  rundate  ")
-      .literal(sub(d, 0, 4))
-      .literal("-")
-      .literal(sub(d, 4, 2))
-      .literal("-")
-      .literal(sub(d, 6, 2))
-      .write_to(console);
+  FixedLine().text(10, "Info: ").literal("  rundate  ").literal(dashed_date(clock.CDAY)).write_to(console);
 }
 
 void WRITE_HEADER(const R2cHeader& header, const ClockText& clock, Sink& unit, Sink& console) {
@@ -52,19 +48,11 @@ void WRITE_HEADER(const R2cHeader& header, const ClockText& clock, Sink& unit, S
   FixedLine().text(40, ":application             KELVARIN       ").write_to(unit);
   FixedLine().text(40, ":Version                 2024-08-06     ").write_to(unit);
   FixedLine().text(40, ":WrittenBy               quillmere.exe  ").write_to(unit);
-  const std::string& d = clock.CDAY;
-  const std::string& t = clock.TIME;
   FixedLine()
       .text(20, ":CreationDate       ")
-      .literal(sub(d, 0, 4))
-      .literal("-")
-      .literal(sub(d, 4, 2))
-      .literal("-")
-      .literal(sub(d, 6, 2))
+      .literal(dashed_date(clock.CDAY))
       .literal("  ")
-      .literal(sub(t, 0, 2))
-      .literal(":")
-      .literal(sub(t, 2, 2))
+      .literal(hours_minutes(clock.TIME))
       .write_to(unit);
   comment40(unit);
   FixedLine().text(40, "#---------------------------------------").write_to(unit);

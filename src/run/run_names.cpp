@@ -8,8 +8,8 @@ namespace quillmere::run {
 
 RunNames split_argument(const std::string& argument) {
   RunNames names;
-  names.BUF = padded(argument, 72);
-  const std::string_view buf = names.BUF;
+  const std::string BUF = padded(argument, 72);
+  const std::string_view buf = BUF;
   names.input = std::string(buf.substr(0, 64));
   names.APP = std::string(buf.substr(9, 3));
   if (names.APP == "pcp") names.APP = "PCP";

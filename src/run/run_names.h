@@ -7,13 +7,13 @@
 namespace quillmere::run {
 
 struct RunNames {
-  std::string BUF;         // the argument, blank-padded or cut to 72 characters
   std::string input;       // characters 1 to 64: the input file name, blank-padded
   std::string APP;         // characters 10 to 12, "pcp" and "tmp" made upper case: "PCP" or "TMP"
   std::string date_Key;    // characters 5 to 8, then four blanks: the year text
   std::string frame_file;  // "glb_<year text>_pcp.r2c" (or _tmp); empty for a key of neither
 };
 
+// The names in `argument`, read as its first 72 characters, blank-padded.
 RunNames split_argument(const std::string& argument);
 
 }  // namespace quillmere::run

@@ -9,7 +9,7 @@
 
 namespace quillmere::ingest {
 
-void write_node_list(const NodeGrid& grid, const std::string& path) {
+void write_node_list(const output::R2cGrid& grid, const std::string& path) {
   output::Sink file = output::Sink::create_file(path);
   const std::int32_t rows = grid.ycount > 0 ? grid.ycount : 0;
   const std::int32_t columns = grid.xcount > 0 ? grid.xcount : 0;

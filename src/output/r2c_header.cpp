@@ -70,12 +70,12 @@ void WRITE_HEADER(const R2cHeader& header, const ClockText& clock, Sink& unit, S
   FixedLine().text(20, ":Projection         ").text(20, header.PROJECTION.substr(0, 16)).write_to(unit);
   FixedLine().text(20, ":Ellipsoid          ").text(20, header.ELLIPSOID.substr(0, 16)).write_to(unit);
   comment40(unit);
-  FixedLine().text(20, ":xOrigin            ").decimal(20, 6, header.xOrigin).write_to(unit);
-  FixedLine().text(20, ":yOrigin            ").decimal(20, 6, header.yOrigin).write_to(unit);
-  FixedLine().text(20, ":xCount             ").integer(16, header.xcount).write_to(unit);
-  FixedLine().text(20, ":yCount             ").integer(16, header.ycount).write_to(unit);
-  FixedLine().text(20, ":xDelta             ").decimal(20, 6, header.xDelta).write_to(unit);
-  FixedLine().text(20, ":yDelta             ").decimal(20, 6, header.yDelta).write_to(unit);
+  FixedLine().text(20, ":xOrigin            ").decimal(20, 6, header.grid.xOrigin).write_to(unit);
+  FixedLine().text(20, ":yOrigin            ").decimal(20, 6, header.grid.yOrigin).write_to(unit);
+  FixedLine().text(20, ":xCount             ").integer(16, header.grid.xcount).write_to(unit);
+  FixedLine().text(20, ":yCount             ").integer(16, header.grid.ycount).write_to(unit);
+  FixedLine().text(20, ":xDelta             ").decimal(20, 6, header.grid.xDelta).write_to(unit);
+  FixedLine().text(20, ":yDelta             ").decimal(20, 6, header.grid.yDelta).write_to(unit);
   comment40(unit);
   FixedLine().text(20, ":SourceFile         ").text(20, "grib             ").write_to(unit);
   comment40(unit);

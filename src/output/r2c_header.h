@@ -2,10 +2,10 @@
 // The header block of the r2c frame file ("EnSim 1.0" ASCII r2c), as KELVARIN reads it, and
 // the console's Info lines of the run clock.
 
-#include <cstdint>
 #include <string_view>
 
 #include "base/local_clock.h"
+#include "output/r2c_grid.h"
 #include "output/sink.h"
 
 namespace quillmere::output {
@@ -15,12 +15,7 @@ struct R2cHeader {
   std::string_view APP;         // "PCP" or "TMP"
   std::string_view PROJECTION;  // 16 characters
   std::string_view ELLIPSOID;   // 16 characters
-  float xOrigin = 0.0f;
-  float yOrigin = 0.0f;
-  std::int32_t xcount = 0;
-  std::int32_t ycount = 0;
-  float xDelta = 0.0f;
-  float yDelta = 0.0f;
+  R2cGrid grid;
 };
 
 // The two console Info lines with the run time and date of `clock`.

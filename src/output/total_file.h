@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "output/r2c_grid.h"
 #include "output/r2c_layout.h"
 #include "output/sink.h"
 
@@ -15,10 +16,7 @@ struct TotalFile {
   std::int32_t year = 0;  // of the file name, in 4 columns (blanks before a short year)
   std::string_view PROJECTION;
   std::string_view ELLIPSOID;
-  float xOrigin = 0.0f;
-  float yOrigin = 0.0f;
-  float xDelta = 0.0f;
-  float yDelta = 0.0f;
+  R2cGrid grid;                  // its counts are those of the totals
   float scale_factor = 1.0f;     // each total is written times this
   std::string_view domain_code;  // "NW": rows written last row first
 };

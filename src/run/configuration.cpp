@@ -43,18 +43,18 @@ Configuration read_records(output::Sink& console, text::RecordSource& source) {
   const std::string& path = source.name();
   FreeFormReader reader(source);
 
-  read_value(reader, 1, ReadItem::of(cfg.xOrigin));
-  write_free_form(console, {cfg.xOrigin});
-  read_value(reader, 2, ReadItem::of(cfg.yOrigin));
-  write_free_form(console, {cfg.yOrigin});
-  read_value(reader, 3, ReadItem::of(cfg.xcount));
-  write_free_form(console, {cfg.xcount});
-  read_value(reader, 4, ReadItem::of(cfg.ycount));
-  write_free_form(console, {cfg.ycount});
-  read_value(reader, 5, ReadItem::of(cfg.xDelta));
-  write_free_form(console, {cfg.xDelta});
-  read_value(reader, 6, ReadItem::of(cfg.yDelta));
-  write_free_form(console, {cfg.yDelta});
+  read_value(reader, 1, ReadItem::of(cfg.grid.xOrigin));
+  write_free_form(console, {cfg.grid.xOrigin});
+  read_value(reader, 2, ReadItem::of(cfg.grid.yOrigin));
+  write_free_form(console, {cfg.grid.yOrigin});
+  read_value(reader, 3, ReadItem::of(cfg.grid.xcount));
+  write_free_form(console, {cfg.grid.xcount});
+  read_value(reader, 4, ReadItem::of(cfg.grid.ycount));
+  write_free_form(console, {cfg.grid.ycount});
+  read_value(reader, 5, ReadItem::of(cfg.grid.xDelta));
+  write_free_form(console, {cfg.grid.xDelta});
+  read_value(reader, 6, ReadItem::of(cfg.grid.yDelta));
+  write_free_form(console, {cfg.grid.yDelta});
   read_value(reader, 7, ReadItem::of(cfg.PROJECTION, 16));
   write_free_form(console, {cfg.PROJECTION});
   read_value(reader, 8, ReadItem::of(cfg.ELLIPSOID, 16));
@@ -80,10 +80,11 @@ Configuration read_records(output::Sink& console, text::RecordSource& source) {
   write_free_form(console, {cfg.kelvin_code});
 
   // Node numbers are 32-bit, so a grid may hold at most that many cells.
-  const std::int64_t cells = std::int64_t{cfg.xcount > 0 ? cfg.xcount : 0} * (cfg.ycount > 0 ? cfg.ycount : 0);
+  const std::int64_t cells =
+      std::int64_t{cfg.grid.xcount > 0 ? cfg.grid.xcount : 0} * (cfg.grid.ycount > 0 ? cfg.grid.ycount : 0);
   if (cells > std::numeric_limits<std::int32_t>::max()) {
     throw Error(path, 0,
-                "a grid of " + std::to_string(cfg.xcount) + " x " + std::to_string(cfg.ycount) +
+                "a grid of " + std::to_string(cfg.grid.xcount) + " x " + std::to_string(cfg.grid.ycount) +
                     " cells is more than a 32-bit node number can count");
   }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "output/r2c_grid.h"
 #include "output/sink.h"
 
 namespace quillmere::run {
@@ -13,12 +14,7 @@ inline constexpr const char* kConfigurationFile = "quillmere.cfg";
 
 // The values of quillmere.cfg, one per record in this order.
 struct Configuration {
-  float xOrigin = 0.0f;
-  float yOrigin = 0.0f;
-  std::int32_t xcount = 0;
-  std::int32_t ycount = 0;
-  float xDelta = 0.0f;
-  float yDelta = 0.0f;
+  output::R2cGrid grid;  // records 1 to 6: xOrigin, yOrigin, xcount, ycount, xDelta, yDelta
   std::string PROJECTION = std::string(16, ' ');
   std::string ELLIPSOID = std::string(16, ' ');
   std::int32_t time_step = 0;  // hours between frames

@@ -32,12 +32,7 @@ fields::Grid convert_file(const RunNames& names, const Configuration& cfg, std::
   for (const std::int32_t part : {1, 1, 1}) line.skip(1).zero_filled(2, part);
   line.literal("Z").write_to(console);
 
-  ingest::write_node_list({.xOrigin = cfg.xOrigin,
-                           .yOrigin = cfg.yOrigin,
-                           .xDelta = cfg.xDelta,
-                           .yDelta = cfg.yDelta,
-                           .xcount = cfg.xcount,
-                           .ycount = cfg.ycount});
+  ingest::write_node_list(cfg.grid);
 
   const std::string input_name = ingest::decoder_input_name(names.input);
   output::write_free_form(console, {ingest::decoder_command_text(input_name)});
@@ -48,10 +43,10 @@ fields::Grid convert_file(const RunNames& names, const Configuration& cfg, std::
                                  side_files);
   const calendar::FrameClock clock(run_year, cfg.time_step);
   ProgressLine progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1, clock.frame_limit(),
-                        std::int64_t{cfg.xcount} * cfg.ycount);
-  fields::PipelinedFrames pipeline(sequence, cfg.ycount, cfg.xcount);
+                        std::int64_t{cfg.grid.xcount} * cfg.grid.ycount);
+  fields::PipelinedFrames pipeline(sequence, cfg.grid.ycount, cfg.grid.xcount);
   ProgressHandler counted(pipeline, progress);
-  fields::Grid SUM = ingest::read_dump({cfg.xcount, cfg.ycount}, clock, console, dump, counted);
+  fields::Grid SUM = ingest::read_dump({cfg.grid.xcount, cfg.grid.ycount}, clock, console, dump, counted);
   pipeline.finish();
   return SUM;
 }

@@ -85,10 +85,7 @@ int run_program(const Invocation& invocation) {
     output::write_total_file({.year = run_year,
                               .PROJECTION = cfg.PROJECTION,
                               .ELLIPSOID = cfg.ELLIPSOID,
-                              .xOrigin = cfg.xOrigin,
-                              .yOrigin = cfg.yOrigin,
-                              .xDelta = cfg.xDelta,
-                              .yDelta = cfg.yDelta,
+                              .grid = cfg.grid,
                               .scale_factor = cfg.scale_factor,
                               .domain_code = cfg.domain_code},
                              SUM.rows_view(), console);

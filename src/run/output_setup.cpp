@@ -29,15 +29,8 @@ std::optional<output::Sink> setup_output_file(const RunNames& names, const Confi
 
   output::Sink unit = output::Sink::create_file(names.frame_file);
   output::write_free_form(console, {"Opened ", padded(names.frame_file, 50)});
-  const output::R2cHeader header{.APP = names.APP,
-                                 .PROJECTION = cfg.PROJECTION,
-                                 .ELLIPSOID = cfg.ELLIPSOID,
-                                 .xOrigin = cfg.xOrigin,
-                                 .yOrigin = cfg.yOrigin,
-                                 .xcount = cfg.xcount,
-                                 .ycount = cfg.ycount,
-                                 .xDelta = cfg.xDelta,
-                                 .yDelta = cfg.yDelta};
+  const output::R2cHeader header{
+      .APP = names.APP, .PROJECTION = cfg.PROJECTION, .ELLIPSOID = cfg.ELLIPSOID, .grid = cfg.grid};
   output::WRITE_HEADER(header, clock, unit, console);
   return unit;
 }

@@ -19,16 +19,12 @@ TEST(WriteHeader, HeaderAndInfoLinesOfBothKeys) {
     {
       Sink unit = Sink::create_file(folder.file("frames.r2c"));
       Sink console = Sink::create_file(folder.file("console.txt"));
-      WRITE_HEADER({.APP = key,
-                    .PROJECTION = "LAT LONG        ",
-                    .ELLIPSOID = "WGS84           ",
-                    .xOrigin = -100.0f,
-                    .yOrigin = 40.0f,
-                    .xcount = 3,
-                    .ycount = 2,
-                    .xDelta = 0.5f,
-                    .yDelta = 0.25f},
-                   clock, unit, console);
+      WRITE_HEADER(
+          {.APP = key,
+           .PROJECTION = "LAT LONG        ",
+           .ELLIPSOID = "WGS84           ",
+           .grid = {.xOrigin = -100.0f, .yOrigin = 40.0f, .xcount = 3, .ycount = 2, .xDelta = 0.5f, .yDelta = 0.25f}},
+          clock, unit, console);
       unit.close();
       console.close();
     }

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "base/cache_aligned.h"
 #include "output/r2c_layout.h"
 
 namespace quillmere::fields {
@@ -45,7 +46,7 @@ class Grid {
 
   std::int32_t rows_ = 0;
   std::int32_t columns_ = 0;
-  std::vector<float> cells_;
+  std::vector<float, CacheAligned<float>> cells_;  // the first cell on a cache line
 };
 
 }  // namespace quillmere::fields

@@ -44,7 +44,7 @@ void prepare(const WorkFolder& folder, const std::string& config, const std::str
 
 // The console as quillmere writes it: the decoder's own inventory lines are not ours.
 std::string quillmere_lines(const std::string& out) {
-  return std::regex_replace(out, std::regex("[0-9]+:[0-9]+:d=[0-9]{8}:[a-z0-9]+\n"), "");
+  return std::regex_replace(out, std::regex("[0-9]+:[0-9]+:d=[0-9]{8}:[^\n]*:NAve=[0-9]+\n"), "");
 }
 
 std::string fixture(const std::string& name) { return read_file(std::string(FIXTURES_DIR) + "/" + name); }

@@ -17,6 +17,8 @@ class DumpProgress {
 
   // Record `record` starting at byte `offset` is written; `values` written in all so far.
   void record_done(long record, long offset, std::int64_t values);
+  // Removes the line from the terminal, until the next drawing.
+  void clear() { line_.clear(); }
 
  private:
   quillmere::terminal::TerminalProgress line_;

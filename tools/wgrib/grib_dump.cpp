@@ -65,15 +65,17 @@ long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory,
     // halfway leaves no partial record in OUT.
     const GridShape shape = message->shape();
     message->read_values(values, missing_value);
-    const std::string line = inventory_line(message->number(), message->offset(), message->data_date(),
-                                            message->data_time(), message->short_name());
+    InventoryFields fields = message->inventory_fields();
+    fields.record = records + 1;
     write_header(out, shape);
     write_values(out, values);
-    put(inventory, line);
+    // The progress line shares the terminal: it goes before the line comes.
+    progress.clear();
+    put(inventory, inventory_line(fields));
     std::fflush(inventory);
     ++records;
     values_written += static_cast<std::int64_t>(values.size());
-    progress.record_done(message->number(), message->offset(), values_written);
+    progress.record_done(records, fields.offset, values_written);
   }
   return records;
 }

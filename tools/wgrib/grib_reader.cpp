@@ -38,13 +38,44 @@ long GribMessage::offset() const { return get_long("offset"); }
 long GribMessage::data_date() const { return get_long("dataDate"); }
 long GribMessage::data_time() const { return get_long("dataTime"); }
 
-std::string GribMessage::short_name() const {
-  char name[256] = {};
-  std::size_t length = sizeof name;
-  if (codes_get_string(handle_.get(), "shortName", name, &length) != CODES_SUCCESS) {
+std::string GribMessage::get_string(const char* key) const {
+  char text[256] = {};
+  std::size_t length = sizeof text;
+  if (codes_get_string(handle_.get(), key, text, &length) != CODES_SUCCESS) {
     return "unknown";
   }
-  return name;
+  return text;
+}
+
+std::string GribMessage::short_name() const { return get_string("shortName"); }
+
+InventoryFields GribMessage::inventory_fields() const {
+  const void* bytes = nullptr;
+  std::size_t size = 0;
+  if (const int err = codes_get_message(handle_.get(), &bytes, &size); err != CODES_SUCCESS) {
+    fail("cannot read the message", err);
+  }
+  // Section 0 takes 8 bytes; the product definition section follows, and its octet n is pds[n - 1].
+  constexpr std::size_t kSection0 = 8;
+  constexpr std::size_t kOctetsUsed = 23;
+  if (size < kSection0 + kOctetsUsed) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
+  const auto* pds = static_cast<const unsigned char*>(bytes) + kSection0;
+  InventoryFields f;
+  f.offset = offset();
+  f.data_date = data_date();
+  f.data_time = data_time();
+  f.name = short_name();
+  f.parameter = pds[8];
+  f.level_type = pds[9];
+  f.level = pds[10] * 256L + pds[11];
+  f.time_unit = pds[17];
+  f.p1 = pds[18];
+  f.p2 = pds[19];
+  f.time_range = pds[20];
+  f.averaged = pds[21] * 256L + pds[22];
+  f.level_text = get_string("typeOfLevel");
+  f.time_range_text = get_string("stepType") + " " + get_string("stepRange");
+  return f;
 }
 
 GridShape GribMessage::shape() const {

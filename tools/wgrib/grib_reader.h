@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "inventory_line.h"
+
 struct grib_handle;
 
 namespace wgrib {
@@ -33,6 +35,9 @@ class GribMessage {
   long data_time() const;
   // ecCodes' short name of the parameter ("unknown" when it has none).
   std::string short_name() const;
+  // The inventory fields of this GRIB1 message but its record number: the product definition
+  // octets as they stand in the message, and ecCodes' words for the level and time range.
+  InventoryFields inventory_fields() const;
   GridShape shape() const;
   // Decodes the values in the order they are stored (scanning mode not
   // applied), points missing by the bitmap set to `missing`. Reuses `values`.
@@ -40,6 +45,7 @@ class GribMessage {
 
  private:
   long get_long(const char* key) const;
+  std::string get_string(const char* key) const;  // "unknown" when the key has no value
   [[noreturn]] void fail(const std::string& what, int code) const;
 
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;

@@ -17,21 +17,40 @@ void append_two_digits(std::string& text, long value) {
   text.push_back(static_cast<char>('0' + v % 10));
 }
 
+void append_field(std::string& text, const char* key, long value) {
+  text.append(key);
+  append_number(text, value);
+  text.push_back(':');
+}
+
 }  // namespace
 
-std::string inventory_line(long record, long offset, long data_date, long data_time, std::string_view short_name) {
+std::string inventory_line(const InventoryFields& f) {
   std::string line;
-  line.reserve(32 + short_name.size());
-  append_number(line, record);
+  line.reserve(128);
+  append_number(line, f.record);
   line.push_back(':');
-  append_number(line, offset);
+  append_number(line, f.offset);
   line.append(":d=");
-  append_two_digits(line, data_date / 10000);      // year of the century
-  append_two_digits(line, data_date / 100 % 100);  // month
-  append_two_digits(line, data_date % 100);        // day
-  append_two_digits(line, data_time / 100);        // hour
+  append_two_digits(line, f.data_date / 10000);      // year of the century
+  append_two_digits(line, f.data_date / 100 % 100);  // month
+  append_two_digits(line, f.data_date % 100);        // day
+  append_two_digits(line, f.data_time / 100);        // hour
   line.push_back(':');
-  line.append(short_name);
+  line.append(f.name);
+  line.push_back(':');
+  append_field(line, "kpds5=", f.parameter);
+  append_field(line, "kpds6=", f.level_type);
+  append_field(line, "kpds7=", f.level);
+  append_field(line, "TR=", f.time_range);
+  append_field(line, "P1=", f.p1);
+  append_field(line, "P2=", f.p2);
+  append_field(line, "TimeU=", f.time_unit);
+  line.append(f.level_text);
+  line.push_back(':');
+  line.append(f.time_range_text);
+  line.append(":NAve=");
+  append_number(line, f.averaged);
   line.push_back('\n');
   return line;
 }

@@ -95,6 +95,7 @@ std::string encode_regular_grib1(const RegularGrib& grib) {
     set_double(h, "missingValue", fixture_missing);
     set_long(h, "bitmapPresent", 1);
   }
+  for (const auto& [key, value] : grib.keys) set_long(h, key.c_str(), value);
   check(codes_set_double_array(h.get(), "values", grib.values.data(), grib.values.size()), "values");
   return message_bytes(h);
 }
@@ -134,6 +135,19 @@ std::string reference_dump(const std::filesystem::path& path) {
     }
   });
   return dump;
+}
+
+std::vector<std::vector<long>> grib1_keys(const std::filesystem::path& path, const std::vector<std::string>& keys) {
+  std::vector<std::vector<long>> all;
+  for_each_grib1(path, [&](grib_handle* h) {
+    std::vector<long>& values = all.emplace_back();
+    for (const std::string& key : keys) {
+      long v = -1;
+      if (codes_get_long(h, key.c_str(), &v) != CODES_SUCCESS) v = -1;
+      values.push_back(v);
+    }
+  });
+  return all;
 }
 
 std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path) {

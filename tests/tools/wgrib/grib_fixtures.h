@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Small GRIB messages made with ecCodes for the tests, and the dump that
@@ -23,6 +24,8 @@ struct RegularGrib {
   long time = 100;              // HHMM
   long parameter = 61;          // NCEP table 2: 61 tp, 11 t
   std::vector<double> values;   // ni * nj, in stored order
+  // Further keys set, in order, before the values (time range, level...).
+  std::vector<std::pair<std::string, long>> keys;
 };
 
 // The encoded message bytes.
@@ -42,6 +45,10 @@ inline constexpr long reduced_points = 6114;
 // to 9.999e20), as quillmere wants it dumped: "Ni Nj" or "points 1", then
 // each value rounded to float and printed with printf's "%g".
 std::string reference_dump(const std::filesystem::path& path);
+
+// The integer value of `keys` of every GRIB1 message of `path`, as ecCodes reports them (a key
+// the message lacks reads as -1).
+std::vector<std::vector<long>> grib1_keys(const std::filesystem::path& path, const std::vector<std::string>& keys);
 
 // The decoded values of every GRIB1 message of `path`, in stored order.
 std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path);

@@ -280,7 +280,8 @@ TEST(MakeSampleGrib, SameSeedGivesTheSameFileAndWgribDumpsIt) {
   EXPECT_EQ(text, wgrib_test::reference_dump(dir / "a.grb"));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 * (72 * 37 + 1));
   EXPECT_NE(text.find("9.999e+20\n"), std::string::npos);
-  EXPECT_EQ(dump.out.substr(0, 18), "1:0:d=17010100:tp\n");
+  EXPECT_EQ(dump.out.substr(0, dump.out.find('\n') + 1),
+            "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
 }
 
 TEST(MakeSampleGrib, BadOptionsAndUnwritableOutputFail) {

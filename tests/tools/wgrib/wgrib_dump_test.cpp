@@ -50,7 +50,7 @@ TEST(WgribDump, RegularGridIsDumpedInStoredOrderWithTheInventory) {
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file(dir / "out.txt"), "4 3\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n");
-  EXPECT_EQ(run.out, "1:0:d=17010101:tp\n");
+  EXPECT_EQ(run.out, "1:0:d=17010101:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -195,9 +195,11 @@ TEST(WgribDump, SeveralMessagesAreDumpedInFileOrder) {
     const char* inventory;  // without the record number and offset
   };
   const Message messages[] = {
-      {2, 61, 20171231, 1800, ":d=17123118:tp\n"},
-      {3, 11, 20180101, 0, ":d=18010100:t\n"},
-      {1, 61, 20000229, 2300, ":d=00022923:tp\n"},
+      {2, 61, 20171231, 1800,
+       ":d=17123118:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n"},
+      {3, 11, 20180101, 0, ":d=18010100:t:kpds5=11:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n"},
+      {1, 61, 20000229, 2300,
+       ":d=00022923:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n"},
   };
   TempDir dir;
   std::string file;
@@ -228,6 +230,58 @@ TEST(WgribDump, SeveralMessagesAreDumpedInFileOrder) {
   EXPECT_EQ(run.out, inventory);
 }
 
+// The numbers of the inventory are the product definition octets, as ecCodes reports them:
+// parameter, level type, level (a layer's two one-octet levels as one number), time range, P1,
+// P2, time unit and the number averaged.
+TEST(WgribDump, InventoryNumbersAreThoseEcCodesReports) {
+  using Keys = std::vector<std::pair<std::string, long>>;
+  const Keys cases[] = {
+      {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}},
+      {{"indicatorOfTypeOfLevel", 105}, {"level", 2}, {"P1", 6}},
+      {{"indicatorOfTypeOfLevel", 100}, {"level", 850}, {"timeRangeIndicator", 10}, {"P1", 1}, {"P2", 44}},
+      {{"timeRangeIndicator", 3}, {"indicatorOfUnitOfTimeRange", 2}, {"P2", 1}, {"numberIncludedInAverage", 31}},
+      {{"indicatorOfTypeOfLevel", 112}, {"topLevel", 10}, {"bottomLevel", 40}},
+      {{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 10}, {"P1", 0}, {"P2", 2}},
+      {{"indicatorOfUnitOfTimeRange", 254}, {"P1", 200}, {"indicatorOfParameter", 228}},
+  };
+  TempDir dir;
+  std::string file;
+  for (const Keys& keys : cases) {
+    RegularGrib grib;
+    grib.ni = 2;
+    grib.nj = 1;
+    grib.values = {1, 2};
+    grib.keys = keys;
+    file += encode_regular_grib1(grib);
+  }
+  write_file(dir / "in.grb", file);
+
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+
+  const auto reported = wgrib_test::grib1_keys(
+      dir / "in.grb", {"indicatorOfParameter", "indicatorOfTypeOfLevel", "level", "topLevel", "bottomLevel",
+                       "timeRangeIndicator", "P1", "P2", "indicatorOfUnitOfTimeRange", "numberIncludedInAverage"});
+  ASSERT_EQ(reported.size(), std::size(cases));
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < reported.size(); ++k) {
+    const std::size_t end = run.out.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "no inventory line for record " << k + 1;
+    const std::string line = run.out.substr(start, end - start);
+    start = end + 1;
+    const std::vector<long>& e = reported[k];
+    // ecCodes gives single levels a top and bottom too, both equal to the level.
+    const long level = e[3] != e[4] ? e[3] * 256 + e[4] : e[2];
+    const std::string numbers = ":kpds5=" + std::to_string(e[0]) + ":kpds6=" + std::to_string(e[1]) +
+                                ":kpds7=" + std::to_string(level) + ":TR=" + std::to_string(e[5]) +
+                                ":P1=" + std::to_string(e[6]) + ":P2=" + std::to_string(e[7]) +
+                                ":TimeU=" + std::to_string(e[8]) + ":";
+    EXPECT_TRUE(contains(line, numbers)) << line << "\n  expected " << numbers;
+    EXPECT_TRUE(line.ends_with(":NAve=" + std::to_string(e[9]))) << line;
+    EXPECT_TRUE(line.starts_with(std::to_string(k + 1) + ":")) << line;
+  }
+}
+
 TEST(WgribDump, Grib2MessagesAreSkippedWithAWarning) {
   TempDir dir;
   RegularGrib first;
@@ -245,7 +299,10 @@ TEST(WgribDump, Grib2MessagesAreSkippedWithAWarning) {
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file(dir / "out.txt"), "2 1\n1\n2\n2 1\n3\n4\n");
-  EXPECT_EQ(run.out, "1:0:d=17010101:tp\n3:" + std::to_string(a.size() + b.size()) + ":d=17010101:tp\n");
+  // Record numbers count the GRIB1 records only.
+  EXPECT_EQ(run.out, "1:0:d=17010101:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n2:" +
+                         std::to_string(a.size() + b.size()) +
+                         ":d=17010101:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
   EXPECT_TRUE(contains(run.err, "GRIB2 message ignored")) << run.err;
   EXPECT_TRUE(contains(run.err, "mixed.grb")) << run.err;
   EXPECT_TRUE(contains(run.err, "message 2")) << run.err;

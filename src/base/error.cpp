@@ -30,4 +30,8 @@ void report_error(const Error& error) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.report().c_str());
 }
 
+void report_warning(const std::string& text) {
+  std::fprintf(stderr, "%s: warning: %s\n", program_invocation_short_name, text.c_str());
+}
+
 }  // namespace quillmere

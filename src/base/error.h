@@ -43,4 +43,8 @@ class Error : public std::runtime_error {
 // started by (as err(3) does).
 void report_error(const Error& error);
 
+// Writes "<program>: warning: <text>" on standard error: something the user should know of a
+// run that goes on.
+void report_warning(const std::string& text);
+
 }  // namespace quillmere

@@ -1,5 +1,6 @@
 #include "ingest/decoder_run.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -23,6 +26,32 @@ constexpr std::size_t kNameColumns = 32;
 // The argument vector the decoder is started with (without a shell).
 std::vector<std::string> decoder_arguments(const std::string& input_name) {
   return {"wgrib", input_name, "-d", "all", "-text", "-o", kDumpFile};
+}
+
+// Copies everything that comes from `fd` to `console` and hands every line (without its LF) to
+// `output_line`; a last line without LF too. Returns 0 at the end of the input, else errno.
+int copy_lines(int fd, output::Sink& console, const std::function<void(std::string_view)>& output_line) {
+  std::vector<char> buffer(1 << 16);
+  std::string pending;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(n));
+    console.write(chunk);
+    console.flush();
+    pending.append(chunk);
+    std::size_t start = 0;
+    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1) {
+      output_line(std::string_view(pending).substr(start, end - start));
+    }
+    pending.erase(0, start);
+  }
+  if (!pending.empty()) output_line(pending);
+  return 0;
 }
 
 }  // namespace
@@ -47,7 +76,8 @@ std::string decoder_command_text(const std::string& input_name) {
   return text;
 }
 
-void run_decoder(const std::string& input_name, output::Sink& console) {
+void run_decoder(const std::string& input_name, output::Sink& console,
+                 const std::function<void(std::string_view)>& output_line) {
   if (::unlink(kDumpFile) != 0 && errno != ENOENT) {
     throw Error(kDumpFile, 0, std::string("cannot remove the dump of an earlier run: ") + std::strerror(errno));
   }
@@ -61,18 +91,44 @@ void run_decoder(const std::string& input_name, output::Sink& console) {
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // The decoder's standard output comes through a pipe: copied to ours as it comes, and its
+  // lines handed over. Its standard error stays ours.
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    throw Error("wgrib", 0, std::string("cannot make a pipe for the decoder: ") + std::strerror(errno));
+  }
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   console.flush();  // the decoder's own messages follow ours on the console
   pid_t pid = 0;
-  const int spawn_error = local ? ::posix_spawn(&pid, program, nullptr, nullptr, argv.data(), environ)
-                                : ::posix_spawnp(&pid, program, nullptr, nullptr, argv.data(), environ);
+  const int spawn_error = local ? ::posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ)
+                                : ::posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
   if (spawn_error != 0) {
+    ::close(pipe_fds[0]);
     throw Error("wgrib", 0,
                 std::string("cannot run the decoder (") + std::strerror(spawn_error) +
                     "): no executable ./wgrib in the working folder and no wgrib on the PATH");
   }
+  int read_error = 0;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw Error("wgrib", 0, std::string("cannot wait for the decoder: ") + std::strerror(errno));
+  const auto wait_for_decoder = [&] {
+    ::close(pipe_fds[0]);  // a decoder still writing gets a broken pipe, not a wait for ever
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) throw Error("wgrib", 0, std::string("cannot wait for the decoder: ") + std::strerror(errno));
+    }
+  };
+  try {
+    read_error = copy_lines(pipe_fds[0], console, output_line);
+  } catch (...) {
+    wait_for_decoder();
+    throw;
+  }
+  wait_for_decoder();
+  if (read_error != 0) {
+    throw Error(program, 0, std::string("cannot read the decoder's standard output: ") + std::strerror(read_error));
   }
   if (WIFSIGNALED(status)) {
     throw Error(program, 0,

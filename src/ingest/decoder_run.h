@@ -1,6 +1,7 @@
 #pragma once
 // Running the GRIB1 decoder that dumps the input file as text into temp.txt.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,11 @@ std::string decoder_input_name(std::string_view input_name_entry);
 std::string decoder_command_text(const std::string& input_name);
 
 // Removes an old temp.txt, then runs the decoder and waits for it: "./wgrib" when the
-// working folder holds an executable of that name, else "wgrib" from PATH. Throws Error
-// when it cannot be started, exits non-zero or dies by a signal.
-void run_decoder(const std::string& input_name, output::Sink& console);
+// working folder holds an executable of that name, else "wgrib" from PATH. What the decoder
+// prints on its standard output is copied unchanged, as it comes, to `console`, and each of
+// its lines (without the line end) is handed to `output_line`. Throws Error when the decoder
+// cannot be started, exits non-zero or dies by a signal.
+void run_decoder(const std::string& input_name, output::Sink& console,
+                 const std::function<void(std::string_view)>& output_line);
 
 }  // namespace quillmere::ingest

@@ -2,12 +2,17 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
+#include "base/error.h"
 #include "calendar/gregorian_calendar.h"
 #include "fields/frame_sequence.h"
 #include "fields/pipelined_frames.h"
 #include "ingest/decoder_run.h"
 #include "ingest/dump_reader.h"
 #include "ingest/node_list.h"
+#include "ingest/record_check.h"
 #include "output/fixed_line.h"
 #include "output/free_form_writer.h"
 #include "run/progress.h"
@@ -19,6 +24,26 @@ namespace {
 // The run has one input file.
 constexpr std::int32_t kFileIndex = 1;
 constexpr std::int32_t kFileCount = 1;
+
+// QUILLMERE_RECORD_CHECK=warn: files meant to differ from the frame calendar (climatologies,
+// irregular steps) are converted with a warning instead of stopping the run.
+bool record_stops_are_warnings() {
+  const char* setting = std::getenv("QUILLMERE_RECORD_CHECK");
+  return setting != nullptr && std::string_view(setting) == "warn";
+}
+
+// Stops the run, before any frame is read, on records that the frame calendar would date wrongly.
+void act_on(const ingest::RecordFindings& findings, const std::string& input_name) {
+  for (const std::string& warning : findings.warnings) report_warning(warning);
+  if (!findings.stop) return;
+  const Error stop(input_name, findings.stop->record, findings.stop->text);
+  if (record_stops_are_warnings()) {
+    report_warning(stop.report() + " (converted all the same: QUILLMERE_RECORD_CHECK=warn)");
+    return;
+  }
+  throw Error(input_name, findings.stop->record,
+              findings.stop->text + " (to convert such a file all the same, set QUILLMERE_RECORD_CHECK=warn)");
+}
 
 }  // namespace
 
@@ -36,12 +61,15 @@ fields::Grid convert_file(const RunNames& names, const Configuration& cfg, std::
 
   const std::string input_name = ingest::decoder_input_name(names.input);
   output::write_free_form(console, {ingest::decoder_command_text(input_name)});
-  ingest::run_decoder(input_name, console);
+  const calendar::FrameClock clock(run_year, cfg.time_step);
+  ingest::RecordCheck check({.year = run_year, .time_step = cfg.time_step, .frame_limit = clock.frame_limit()},
+                            input_name);
+  ingest::run_decoder(input_name, console, [&check](std::string_view line) { check.line(line); });
+  act_on(check.findings(), input_name);
 
   text::RecordSource dump = text::RecordSource::open(ingest::kDumpFile);
   fields::FrameSequence sequence({names.APP, cfg.scale_factor, cfg.domain_code, cfg.kelvin_code}, frame_file,
                                  side_files);
-  const calendar::FrameClock clock(run_year, cfg.time_step);
   ProgressLine progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1, clock.frame_limit(),
                         std::int64_t{cfg.grid.xcount} * cfg.grid.ycount);
   fields::PipelinedFrames pipeline(sequence, cfg.grid.ycount, cfg.grid.xcount);

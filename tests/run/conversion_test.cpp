@@ -2,6 +2,7 @@
 // output file compared byte for byte with fixtures laid out by hand (only the clock masked).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 
@@ -14,8 +15,19 @@ namespace {
 
 constexpr double M = wgrib_test::fixture_missing;
 
-// A GRIB1 file of 3 x 2 grids, one message per frame, values stored row by row.
-std::string grib_file(const std::vector<std::vector<double>>& frames, long parameter = 61) {
+// Sets `grib` to be valid `hours` after 2017-01-01 00:00 (an analysis).
+void set_time(wgrib_test::RegularGrib& grib, long hours) {
+  using namespace std::chrono;
+  const sys_days day = sys_days{year{2017} / January / 1} + days{hours / 24};
+  const year_month_day date{day};
+  grib.date = static_cast<int>(date.year()) * 10000L + static_cast<long>(static_cast<unsigned>(date.month())) * 100 +
+              static_cast<unsigned>(date.day());
+  grib.time = hours % 24 * 100;
+}
+
+// A GRIB1 file of 3 x 2 grids, one message per frame, values stored row by row, valid from
+// 2017-01-01 01:00 every `step` hours.
+std::string grib_file(const std::vector<std::vector<double>>& frames, long parameter = 61, long step = 6) {
   std::string bytes;
   long hour = 1;
   for (const auto& values : frames) {
@@ -26,8 +38,8 @@ std::string grib_file(const std::vector<std::vector<double>>& frames, long param
     g.bits = 24;
     g.bitmap = true;
     g.parameter = parameter;
-    g.time = hour * 100 % 2400;
-    hour += 6;
+    set_time(g, hour);
+    hour += step;
     g.values = values;
     bytes += wgrib_test::encode_regular_grib1(g);
   }
@@ -86,7 +98,10 @@ TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
                  "    Info:   runtime    12:34:56", "    Info:   rundate  2024-07-31"}) +
           file_loop_lines("glb_2017_pcp.r2c") + command_echo("glb_2017_pcp.grb") +
           " xcount,ycount           3           2\n" + closing_lines());
-  EXPECT_TRUE(r.err.empty()) << r.err;
+  // A short year is said; nothing else is.
+  EXPECT_EQ(r.err,
+            "quillmere: warning: the file holds 3 records for the year's 1460 frames: the frames stop after frame 3, "
+            "the record valid at 2017-01-01 13:00\n");
   for (const std::string name : {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz", "fort.888", "fort.777"}) {
     expect_file(folder, name, "pcp_run/" + name);
   }
@@ -125,9 +140,13 @@ TEST(Conversion, FramesBeyondTheFrameLimitAreIgnored) {
   WorkFolder folder;
   std::vector<std::vector<double>> frames;
   for (int k = 1; k <= 5; ++k) frames.push_back(std::vector<double>(6, k));
-  prepare(folder, test_configuration("3000", "1.0", "XX", "dK"), "glb_2017_pcp.grb", grib_file(frames));
+  prepare(folder, test_configuration("3000", "1.0", "XX", "dK"), "glb_2017_pcp.grb", grib_file(frames, 61, 3000));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("quillmere: warning: 2 records are not converted (records 4 to 5, valid 2018-01-11 01:00 to "
+                       "2018-05-16 01:00): a year has 3 frames every 3000 hours"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(folder.read("fort.888"),
             with_crlf(lines({":frame    1    1     \"2017/01/01  01:00\"", ":frame    2    2     \"2017/05/06  01:00\"",
                              ":frame    3    3     \"2017/09/08  01:00\""})));
@@ -150,6 +169,7 @@ TEST(Conversion, HourlyStepShowsTheMonthStartRecord) {
     g.ni = 3;
     g.nj = 2;
     g.values = std::vector<double>(6, k % 10);
+    set_time(g, k + 1);
     grib += wgrib_test::encode_regular_grib1(g);
   }
   prepare(folder, test_configuration("1"), "glb_2017_pcp.grb", grib);

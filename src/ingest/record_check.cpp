@@ -34,8 +34,7 @@ std::string validity_text(std::int64_t seconds) {
   return text;
 }
 
-RecordCheck::RecordCheck(FrameCalendar calendar, std::string input)
-    : calendar_(calendar), input_(std::move(input)) {}
+RecordCheck::RecordCheck(FrameCalendar calendar, std::string input) : calendar_(calendar), input_(std::move(input)) {}
 
 std::int64_t RecordCheck::validity(const InventoryRecord& r, std::int64_t offset) const {
   const std::int32_t run_year = calendar_.year;
@@ -105,9 +104,6 @@ RecordFindings RecordCheck::findings() const {
   const bool dated = !unchecked_ && !other_line_;
   if (!dated) {
     f.warnings.push_back((other_line_ ? *other_line_ : *unchecked_) + ": the records' dates are not checked");
-  } else if (step_) {
-    f.stop = step_;
-    return f;
   } else {
     const std::int64_t start = std::int64_t{calendar::JULIAN(calendar_.year, 1, 1)} * kDay;
     const std::int64_t step = std::int64_t{calendar_.time_step} * kHour;
@@ -116,16 +112,18 @@ RecordFindings RecordCheck::findings() const {
       const InventoryRecord& first = *first_;
       const bool same_century_year = first.year_of_century == calendar_.year % 100;
       char date[16];
-      std::snprintf(date, sizeof date, "%02d%02d%02d%02d", first.year_of_century, first.month, first.day,
-                    first.hour);
-      const std::string valid = same_century_year
-                                    ? "valid at " + validity_text(first_valid_)
-                                    : "of a year ending in " + std::string(date, 2) + " (d=" + date + ")";
-      f.stop = RecordFindings::Stop{
-          1, valid + ", but the frames of " + year + " start at " + year +
-                 "-01-01 01:00: record 1 must be valid between " + validity_text(start) + " and " +
-                 validity_text(start + step) + "; name the file after the year of its records, or take the "
-                 "records from 1 January with grib_copy -w"};
+      std::snprintf(date, sizeof date, "%02d%02d%02d%02d", first.year_of_century, first.month, first.day, first.hour);
+      const std::string valid = same_century_year ? "valid at " + validity_text(first_valid_)
+                                                  : "of a year ending in " + std::string(date, 2) + " (d=" + date + ")";
+      f.stop = RecordFindings::Stop{1, valid + ", but the frames of " + year + " start at " + year +
+                                           "-01-01 01:00: record 1 must be valid between " + validity_text(start) +
+                                           " and " + validity_text(start + step) +
+                                           "; name the file after the year of its records, or take the "
+                                           "records from 1 January with grib_copy -w"};
+      return f;
+    }
+    if (step_) {
+      f.stop = step_;
       return f;
     }
   }

@@ -1,9 +1,9 @@
 #pragma once
 // The GRIB records checked against the frame calendar, from the decoder's inventory lines,
-// before any frame is read: one field in every record, validity times stepping by the time
-// step from the first, the first valid at the start of the run year, and as many records as
-// the year has frames. The frames are stamped from the file name's year and a counter, so a
-// record missing, repeated or of another field or year would otherwise give wrong frames.
+// before any frame is read: one field in every record, the first valid at the start of the run
+// year, validity times stepping by the time step from the first, and as many records as the
+// year has frames (checked in this order; the first that fails is told). The frames are stamped from the file name's
+// year and a counter, so a record missing, repeated or of another field or year would otherwise give wrong frames.
 
 #include <cstdint>
 #include <optional>
@@ -17,9 +17,9 @@ namespace quillmere::ingest {
 
 // The calendar the frames will be stamped with.
 struct FrameCalendar {
-  std::int32_t year = 0;            // the run year, from the file name
-  std::int32_t time_step = 0;       // hours between frames
-  std::int64_t frame_limit = 0;     // frames in the year
+  std::int32_t year = 0;         // the run year, from the file name
+  std::int32_t time_step = 0;    // hours between frames
+  std::int64_t frame_limit = 0;  // frames in the year
 };
 
 // What the records tell. A stop names its record (0: none) and says what to do.
@@ -54,13 +54,13 @@ class RecordCheck {
   std::int64_t lines_ = 0;
   std::int64_t records_ = 0;
   std::optional<InventoryRecord> first_;
-  std::optional<std::string> other_line_;       // the first line of another form, for the note
-  std::optional<RecordFindings::Stop> field_;    // the first record of another field
-  std::optional<std::string> unchecked_;         // why the dates are not checked
-  std::int64_t first_valid_ = 0;                 // record 1's validity time
-  std::optional<RecordFindings::Stop> step_;     // the first record out of step
-  std::int64_t last_valid_ = 0;                  // the last record's
-  std::int64_t first_unconverted_valid_ = 0;     // that of the first record beyond the frame limit
+  std::optional<std::string> other_line_;      // the first line of another form, for the note
+  std::optional<RecordFindings::Stop> field_;  // the first record of another field
+  std::optional<std::string> unchecked_;       // why the dates are not checked
+  std::int64_t first_valid_ = 0;               // record 1's validity time
+  std::optional<RecordFindings::Stop> step_;   // the first record out of step
+  std::int64_t last_valid_ = 0;                // the last record's
+  std::int64_t first_unconverted_valid_ = 0;   // that of the first record beyond the frame limit
 };
 
 // "2017-02-10 18:00" of a time in seconds from the start of day number 0.

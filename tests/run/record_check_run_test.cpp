@@ -1,0 +1,181 @@
+// Whole runs on GRIB1 years made by make_sample_grib and then edited with ecCodes' tools, the
+// way users' files differ: where the records do not fit the frame calendar the run stops
+// before the first frame, non-zero, naming the record; where they fit, it converts, and says
+// when the file holds more or fewer records than the year's frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+namespace quillmere::testing {
+namespace {
+
+// The 8 x 5 grid of the samples below, 6-hourly, kelvin.
+const char* const kConfiguration = "-22.5\n-112.5\n8\n5\n45.0\n45.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n";
+
+void run_tool(const WorkFolder& folder, const std::string& program, const std::vector<std::string>& args) {
+  const ProgramResult r = run_in(folder.path(), program, args);
+  ASSERT_EQ(r.exit_code, 0) << program << ": " << r.err;
+}
+
+// make_sample_grib on the 8 x 5 grid, no cell missing.
+void make_sample(const WorkFolder& folder, const std::string& name, std::vector<std::string> args) {
+  for (const char* a : {"--ni", "8", "--nj", "5", "--missing-every", "0", "-o"}) args.push_back(a);
+  args.push_back(name);
+  run_tool(folder, MAKE_SAMPLE_GRIB_BINARY, args);
+}
+
+void grib_copy(const WorkFolder& folder, const std::string& where, const std::string& in, const std::string& out) {
+  run_tool(folder, GRIB_COPY_BINARY, {"-w", where, in, out});
+}
+
+void grib_set(const WorkFolder& folder, const std::string& keys, const std::string& in, const std::string& out) {
+  run_tool(folder, GRIB_SET_BINARY, {"-s", keys, in, out});
+}
+
+void concatenate(const WorkFolder& folder, const std::vector<std::string>& parts, const std::string& out) {
+  std::string bytes;
+  for (const std::string& part : parts) bytes += folder.read(part);
+  folder.write(out, bytes);
+}
+
+ProgramResult convert(const WorkFolder& folder, const std::string& grib, const std::map<std::string, std::string>& env) {
+  folder.write("quillmere.cfg", kConfiguration);
+  std::filesystem::create_symlink(WGRIB_BINARY, folder.file("wgrib"));
+  RunOptions options;
+  options.environment = env;
+  return run_in(folder.path(), QUILLMERE_BINARY, {grib}, options);
+}
+
+int frames_in(const std::string& r2c) {
+  int frames = 0;
+  for (std::size_t at = 0; (at = r2c.find("\n:frame", at)) != std::string::npos; ++at) ++frames;
+  return frames;
+}
+
+struct Case {
+  const char* name;
+  std::string grib;                                // the file quillmere converts
+  void (*make)(const WorkFolder&, const std::string& grib);
+  int exit_code;
+  std::string message;  // in standard error
+  int frames;           // written to the frame file
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<Case> cases() {
+  return {
+      {"day_removed", "glb_2017_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, "year.grb", {"--var", "pcp", "--frames", "200"});
+         grib_copy(f, "dataDate!=20170210", "year.grb", grib);
+       },
+       1,
+       "quillmere: glb_2017_pcp.grb, record 161: valid at 2017-02-11 00:00, expected 2017-02-10 00:00 (record 1 is "
+       "valid at 2017-01-01 00:00, then every 6 hours): a record is missing, repeated or out of order",
+       0},
+      {"two_records_swapped", "glb_2017_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, "days.grb", {"--var", "pcp", "--frames", "8"});
+         grib_copy(f, "dataDate=20170101,dataTime=0/600", "days.grb", "a.grb");
+         grib_copy(f, "dataDate=20170101,dataTime=1200", "days.grb", "b.grb");
+         grib_copy(f, "dataDate=20170101,dataTime=1800", "days.grb", "c.grb");
+         grib_copy(f, "dataDate=20170102", "days.grb", "d.grb");
+         concatenate(f, {"a.grb", "c.grb", "b.grb", "d.grb"}, grib);
+       },
+       1, "quillmere: glb_2017_pcp.grb, record 3: valid at 2017-01-01 18:00, expected 2017-01-01 12:00", 0},
+      {"second_field_appended", "glb_2017_tmp.grb",
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, "t.grb", {"--var", "tmp", "--frames", "4"});
+         make_sample(f, "p.grb", {"--var", "pcp", "--frames", "4"});
+         concatenate(f, {"t.grb", "p.grb"}, grib);
+       },
+       1,
+       "quillmere: glb_2017_tmp.grb, record 5: records 1 and 5 hold different fields: record 1 is 2t (kpds5=11 "
+       "kpds6=105 kpds7=2), record 5 is tp (kpds5=61 kpds6=1 kpds7=0)",
+       0},
+      {"wrong_year", "glb_1850_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) { make_sample(f, grib, {"--var", "pcp", "--frames", "8"}); },
+       1,
+       "quillmere: glb_1850_pcp.grb, record 1: of a year ending in 17 (d=17010100), but the frames of 1850 start at "
+       "1850-01-01 01:00",
+       0},
+      {"accumulation_ending_too_late", "glb_2017_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, "days.grb", {"--var", "pcp", "--frames", "8"});
+         grib_set(f, "timeRangeIndicator=4,P1=0,P2=12", "days.grb", grib);
+       },
+       1, "quillmere: glb_2017_pcp.grb, record 1: valid at 2017-01-01 12:00, but the frames of 2017 start", 0},
+      {"leap_year", "glb_2016_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) { make_sample(f, grib, {"--var", "pcp", "--year", "2016"}); },
+       0,
+       "quillmere: warning: 4 records are not converted (records 1461 to 1464, valid 2016-12-31 00:00 to 2016-12-31 "
+       "18:00): a year has 1460 frames every 6 hours (the frame clock counts 365 days)\n",
+       1460},
+      {"half_year", "glb_2017_tmp.grb",
+       [](const WorkFolder& f, const std::string& grib) { make_sample(f, grib, {"--var", "tmp", "--frames", "724"}); },
+       0,
+       "quillmere: warning: the file holds 724 records for the year's 1460 frames: the frames stop after frame 724, "
+       "the record valid at 2017-06-30 18:00\n",
+       724},
+      {"accumulations_in_hours", "glb_2017_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, "year.grb", {"--var", "pcp"});
+         grib_set(f, "timeRangeIndicator=4,P1=0,P2=6", "year.grb", grib);
+       },
+       0, "", 1460},
+      {"accumulations_in_3_hour_units", "glb_2017_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, "year.grb", {"--var", "pcp"});
+         grib_set(f, "indicatorOfUnitOfTimeRange=10,timeRangeIndicator=4,P1=0,P2=2", "year.grb", grib);
+       },
+       0, "", 1460},
+  };
+}
+
+class RecordsAgainstTheCalendar : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RecordsAgainstTheCalendar, StopBeforeTheFirstFrameOrConvert) {
+  const Case& c = GetParam();
+  WorkFolder folder;
+  c.make(folder, c.grib);
+  ASSERT_FALSE(HasFatalFailure());
+  const ProgramResult r = convert(folder, c.grib, {});
+  EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+  if (c.exit_code == 0) {
+    EXPECT_EQ(r.err, c.message);
+  } else {
+    EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
+    EXPECT_NE(r.err.find("QUILLMERE_RECORD_CHECK=warn"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
+  }
+  const std::string r2c = "glb_" + c.grib.substr(4, 8) + ".r2c";
+  ASSERT_TRUE(folder.exists(r2c));
+  EXPECT_EQ(frames_in(folder.read(r2c)), c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edited, RecordsAgainstTheCalendar, ::testing::ValuesIn(cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files meant to differ from the calendar are converted when the setting says so.
+TEST(RecordCheckSetting, WarnConvertsWithAWarning) {
+  WorkFolder folder;
+  make_sample(folder, "year.grb", {"--var", "pcp", "--frames", "200"});
+  grib_copy(folder, "dataDate!=20170210", "year.grb", "glb_2017_pcp.grb");
+  const ProgramResult r = convert(folder, "glb_2017_pcp.grb", {{"QUILLMERE_RECORD_CHECK", "warn"}});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("quillmere: warning: glb_2017_pcp.grb, record 161: valid at 2017-02-11 00:00, expected "
+                       "2017-02-10 00:00"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("(converted all the same: QUILLMERE_RECORD_CHECK=warn)"), std::string::npos) << r.err;
+  EXPECT_EQ(frames_in(folder.read("glb_2017_pcp.r2c")), 196);
+}
+
+}  // namespace
+}  // namespace quillmere::testing

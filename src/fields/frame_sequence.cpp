@@ -8,15 +8,14 @@
 
 namespace quillmere::fields {
 
-int FrameSequence::process(Grid& VAL, Grid& SUM) const {
-  scale_values(VAL, settings_.scale_factor);
+int FrameSequence::process(Grid& VAL, Grid& SUM) {
   if (settings_.APP == "PCP") {
-    precipitation_step(VAL, SUM);
+    precipitation_step(VAL, SUM, settings_.scale_factor, counts_);
     return 3;
   }
   // The run stops on any other key before its first frame.
   assert(settings_.APP == "TMP");
-  temperature_step(VAL, settings_.kelvin_code);
+  temperature_step(VAL, settings_.scale_factor, settings_.kelvin_code, counts_);
   return 2;
 }
 

@@ -10,6 +10,7 @@
 #include "fields/frame_handler.h"
 #include "fields/grid.h"
 #include "fields/side_files.h"
+#include "fields/variable_steps.h"
 #include "output/sink.h"
 
 namespace quillmere::fields {
@@ -42,14 +43,18 @@ class FrameSequence : public FrameHandler {
 
   // The two halves of frame_body, for callers that write on another thread: the scale and
   // the variable step (returns the decimals of the rows), then the writing.
-  int process(Grid& VAL, Grid& SUM) const;
+  int process(Grid& VAL, Grid& SUM);
   void write_frame(const Grid& values, int decimals, std::int32_t frame_counter, const calendar::FrameTime& time);
   // The two halves of probe.
   static ProbeValues probe_values(const Grid& VAL, const Grid& SUM, const calendar::FrameTime& time);
   void write_probe(const ProbeValues& probe);
 
+  // What the steps of the frames so far saw.
+  const StepCounts& counts() const { return counts_; }
+
  private:
   FrameSettings settings_;
+  StepCounts counts_;
   output::Sink& frame_file_;
   SideFiles& side_files_;
 };

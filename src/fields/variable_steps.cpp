@@ -4,26 +4,71 @@
 
 namespace quillmere::fields {
 
-void scale_values(Grid& VAL, float scale) {
-  for (float& v : VAL.cells()) v = v * scale;
-}
-
-void precipitation_step(Grid& VAL, Grid& SUM) {
+void precipitation_step(Grid& VAL, Grid& SUM, float scale, StepCounts& counts) {
   const std::span<float> values = VAL.cells();
   const std::span<float> totals = SUM.cells();
+  std::int32_t missing = 0;  // a frame holds fewer than 2^31 cells
   for (std::size_t k = 0; k < values.size(); ++k) {
-    if (values[k] >= kMissingThreshold) values[k] = kMissingMarker;
-    totals[k] = totals[k] + values[k];
+    float v = values[k] * scale;
+    const bool is_missing = v >= kMissingThreshold;
+    missing += is_missing;
+    v = is_missing ? kMissingMarker : v;
+    values[k] = v;
+    totals[k] = totals[k] + v;
   }
+  ++counts.frames;
+  counts.values += static_cast<std::int64_t>(values.size());
+  counts.missing += missing;
+  counts.frames_with_missing += missing > 0;
 }
 
-void temperature_step(Grid& VAL, std::string_view kelvin_code) {
-  const bool kelvin = kelvin_code == "dK";
-  for (float& v : VAL.cells()) {
-    if (kelvin) v = v + kKelvinOffset;
+namespace {
+
+// The temperature loop for a kelvin code of "dK" (`kelvin`) or another, which counts the values
+// above 150 and below 100 when `units_seen` (the first frame only: the units are those of every
+// frame). Comparisons are counted as 0 or 1 with no branch, so that the loop is vectorised.
+template <bool kelvin, bool units_seen>
+void temperature_values(std::span<float> values, float scale, StepCounts& counts) {
+  std::int32_t above = 0;  // a frame holds fewer than 2^31 cells
+  std::int32_t below = 0;
+  std::int32_t beyond = 0;
+  std::int32_t beyond_missing = 0;
+  for (float& cell : values) {
+    const float decoded = cell;
+    float v = decoded * scale;
+    if constexpr (units_seen) {
+      above += v > 150.0f;
+      below += v < 100.0f;
+    }
+    if constexpr (kelvin) v = v + kKelvinOffset;
+    const std::int32_t is_limited = (v > kTemperatureLimit) | (v < -kTemperatureLimit);
+    beyond += is_limited;
+    beyond_missing += is_limited & (decoded >= kDecodedMissing);
     v = std::min(v, kTemperatureLimit);
     v = std::max(v, -kTemperatureLimit);
+    cell = v;
   }
+  counts.above_150 += above;
+  counts.below_100 += below;
+  counts.limited += beyond;
+  counts.limited_missing += beyond_missing;
+}
+
+}  // namespace
+
+void temperature_step(Grid& VAL, float scale, std::string_view kelvin_code, StepCounts& counts) {
+  const std::span<float> values = VAL.cells();
+  const bool kelvin = kelvin_code == "dK";
+  if (counts.frames == 0) {
+    counts.first_frame_values = static_cast<std::int64_t>(values.size());
+    kelvin ? temperature_values<true, true>(values, scale, counts)
+           : temperature_values<false, true>(values, scale, counts);
+  } else {
+    kelvin ? temperature_values<true, false>(values, scale, counts)
+           : temperature_values<false, false>(values, scale, counts);
+  }
+  ++counts.frames;
+  counts.values += static_cast<std::int64_t>(values.size());
 }
 
 }  // namespace quillmere::fields

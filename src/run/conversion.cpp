@@ -47,8 +47,8 @@ void act_on(const ingest::RecordFindings& findings, const std::string& input_nam
 
 }  // namespace
 
-fields::Grid convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year, output::Sink& console,
-                          output::Sink& frame_file, fields::SideFiles& side_files) {
+Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year, output::Sink& console,
+                        output::Sink& frame_file, fields::SideFiles& side_files) {
   output::write_free_form(console, {std::string(54, '*')});
   // The frame clock starts on 1 January at 01 h.
   output::FixedLine line;
@@ -76,7 +76,7 @@ fields::Grid convert_file(const RunNames& names, const Configuration& cfg, std::
   ProgressHandler counted(pipeline, progress);
   fields::Grid SUM = ingest::read_dump({cfg.grid.xcount, cfg.grid.ycount}, clock, console, dump, counted);
   pipeline.finish();
-  return SUM;
+  return {std::move(SUM), sequence.counts()};
 }
 
 }  // namespace quillmere::run

@@ -15,6 +15,7 @@
 #include "run/conversion.h"
 #include "run/output_setup.h"
 #include "run/run_names.h"
+#include "run/run_warnings.h"
 #include "run/year_check.h"
 
 namespace quillmere::run {
@@ -78,7 +79,7 @@ int run_program(const Invocation& invocation) {
   assert(frame_file);
 
   fields::SideFiles side_files;
-  const fields::Grid SUM = convert_file(names, cfg, run_year, console, *frame_file, side_files);
+  const Conversion conversion = convert_file(names, cfg, run_year, console, *frame_file, side_files);
   frame_file->close();
   side_files.close_all();
   if (names.APP == "PCP") {
@@ -88,8 +89,9 @@ int run_program(const Invocation& invocation) {
                               .grid = cfg.grid,
                               .scale_factor = cfg.scale_factor,
                               .domain_code = cfg.domain_code},
-                             SUM.rows_view(), console);
+                             conversion.SUM.rows_view(), console);
   }
+  for (const std::string& warning : end_of_run_warnings(names, cfg, conversion.counts)) report_warning(warning);
 
   write_banner(console, "* Compile date 2024-04-16 *");
   console.line("Normal ending");

@@ -20,20 +20,28 @@ Grid grid_of(std::int32_t rows, std::int32_t columns, std::vector<float> values)
 TEST(PrecipitationStep, MissingThresholdAndRunningTotal) {
   Grid VAL = grid_of(1, 6, {999.0f, 998.99f, 1e20f, -3.5f, 0.0004f, -1.0f});
   Grid SUM = grid_of(1, 6, {1, 1, 1, 1, 1, 1});
-  precipitation_step(VAL, SUM);
+  StepCounts counts;
+  precipitation_step(VAL, SUM, 1.0f, counts);
   EXPECT_EQ(std::vector<float>(VAL.cells().begin(), VAL.cells().end()),
             (std::vector<float>{-1.0f, 998.99f, -1.0f, -3.5f, 0.0004f, -1.0f}));
   EXPECT_EQ(std::vector<float>(SUM.cells().begin(), SUM.cells().end()),
             (std::vector<float>{0.0f, 1.0f + 998.99f, 0.0f, -2.5f, 1.0f + 0.0004f, 0.0f}));
+  // A -1 decoded is a value, not a missing cell.
+  EXPECT_EQ(counts.missing, 2);
+  EXPECT_EQ(counts.frames_with_missing, 1);
 }
 
 TEST(PrecipitationStep, ACellMissingInEveryFrameTotalsMinusTheFrameCount) {
   Grid SUM(1, 1);
+  StepCounts counts;
   for (int k = 0; k < 1460; ++k) {
-    Grid VAL = grid_of(1, 1, {9.999e20f});
-    precipitation_step(VAL, SUM);
+    Grid VAL = grid_of(1, 1, {k % 2 ? 9.999e20f : 5.0f});
+    precipitation_step(VAL, SUM, 1.0f, counts);
   }
-  EXPECT_EQ(SUM(1, 1), -1460.0f);
+  EXPECT_EQ(SUM(1, 1), -730.0f + 730.0f * 5.0f);
+  EXPECT_EQ(counts.frames, 1460);
+  EXPECT_EQ(counts.missing, 730);
+  EXPECT_EQ(counts.frames_with_missing, 730);
 }
 
 TEST(TemperatureStep, KelvinOnlyForExactDKThenLimits) {
@@ -49,16 +57,46 @@ TEST(TemperatureStep, KelvinOnlyForExactDKThenLimits) {
   };
   for (const auto& c : cases) {
     Grid VAL = grid_of(1, 1, {c.in});
-    temperature_step(VAL, c.code);
+    StepCounts counts;
+    temperature_step(VAL, 1.0f, c.code, counts);
     EXPECT_EQ(VAL(1, 1), c.out) << c.code << " " << c.in;
   }
 }
 
-TEST(ScaleValues, OneFloatMultiplication) {
+TEST(TemperatureStep, CountsWhatTheWarningsTell) {
+  // As decoded: two above 150, three below 100 (-3 among them), a missing mark, NaN.
+  Grid VAL = grid_of(1, 7, {300.0f, 400.0f, 20.0f, -3.0f, 9.999e20f, 99.0f, std::nanf("")});
+  StepCounts counts;
+  temperature_step(VAL, 1.0f, "dK", counts);
+  EXPECT_EQ(counts.values, 7);
+  EXPECT_EQ(counts.first_frame_values, 7);
+  EXPECT_EQ(counts.above_150, 3);  // the missing mark is above 150 too
+  EXPECT_EQ(counts.below_100, 3);
+  // 400 - 273.15 and the missing mark above 100; 20, -3 and 99 below -100.
+  EXPECT_EQ(counts.limited, 5);
+  EXPECT_EQ(counts.limited_missing, 1);
+  EXPECT_TRUE(std::isnan(VAL(1, 7)));
+  // The units are seen in frame 1 only; the limits in every frame.
+  Grid next = grid_of(1, 2, {400.0f, 9.999e20f});
+  temperature_step(next, 1.0f, "dK", counts);
+  EXPECT_EQ(counts.frames, 2);
+  EXPECT_EQ(counts.values, 9);
+  EXPECT_EQ(counts.above_150, 3);
+  EXPECT_EQ(counts.limited, 7);
+  EXPECT_EQ(counts.limited_missing, 2);
+}
+
+// The scale is one float multiplication before the step, for either variable.
+TEST(VariableSteps, ScaleFirstByOneFloatMultiplication) {
   Grid VAL = grid_of(1, 2, {0.1f, 3.0f});
-  scale_values(VAL, 0.001f);
+  Grid SUM(1, 2);
+  StepCounts counts;
+  precipitation_step(VAL, SUM, 0.001f, counts);
   EXPECT_EQ(VAL(1, 1), 0.1f * 0.001f);
   EXPECT_EQ(VAL(1, 2), 3.0f * 0.001f);
+  Grid T = grid_of(1, 1, {0.3f});
+  temperature_step(T, 100.0f, "xx", counts);
+  EXPECT_EQ(T(1, 1), 0.3f * 100.0f);
 }
 
 // A grid of one row or one column has its centre in row or column 1.

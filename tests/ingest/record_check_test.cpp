@@ -55,11 +55,11 @@ TEST(ValidityOffset, ByTimeRangeAndUnit) {
     std::int64_t seconds;  // -1: no single time
   };
   const Case cases[] = {
-      {0, 6, 0, 1, 6 * 3600},     {1, 0, 0, 1, 0},           {2, 0, 12, 1, 12 * 3600},  {3, 0, 1, 2, 86400},
-      {4, 0, 2, 10, 6 * 3600},    {5, 6, 12, 1, 12 * 3600},  {10, 1, 44, 1, 300 * 3600}, {0, 30, 0, 0, 1800},
-      {4, 0, 1, 11, 6 * 3600},    {4, 0, 1, 12, 12 * 3600},  {0, 2, 0, 13, 1800},        {0, 1, 0, 14, 1800},
-      {0, 200, 0, 254, 200},      {113, 24, 24, 1, -1},      {51, 0, 0, 1, -1},          {6, 1, 2, 1, -1},
-      {0, 1, 0, 3, -1},           {4, 0, 1, 4, -1},
+      {0, 6, 0, 1, 6 * 3600},  {1, 0, 0, 1, 0},          {2, 0, 12, 1, 12 * 3600},   {3, 0, 1, 2, 86400},
+      {4, 0, 2, 10, 6 * 3600}, {5, 6, 12, 1, 12 * 3600}, {10, 1, 44, 1, 300 * 3600}, {0, 30, 0, 0, 1800},
+      {4, 0, 1, 11, 6 * 3600}, {4, 0, 1, 12, 12 * 3600}, {0, 2, 0, 13, 1800},        {0, 1, 0, 14, 1800},
+      {0, 200, 0, 254, 200},   {113, 24, 24, 1, -1},     {51, 0, 0, 1, -1},          {6, 1, 2, 1, -1},
+      {0, 1, 0, 3, -1},        {4, 0, 1, 4, -1},
   };
   for (const Case& c : cases) {
     InventoryRecord r;
@@ -73,8 +73,7 @@ TEST(ValidityOffset, ByTimeRangeAndUnit) {
 }
 
 // An inventory line of record `k` with reference d=`date`, field `parameter`.
-std::string line(int k, const std::string& date, int tr = 0, int p1 = 0, int p2 = 0, int unit = 1,
-                 int parameter = 61) {
+std::string line(int k, const std::string& date, int tr = 0, int p1 = 0, int p2 = 0, int unit = 1, int parameter = 61) {
   return std::to_string(k) + ":" + std::to_string(k * 100) + ":d=" + date + ":tp:kpds5=" + std::to_string(parameter) +
          ":kpds6=1:kpds7=0:TR=" + std::to_string(tr) + ":P1=" + std::to_string(p1) + ":P2=" + std::to_string(p2) +
          ":TimeU=" + std::to_string(unit) + ":surface:instant:NAve=0";

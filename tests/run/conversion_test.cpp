@@ -98,10 +98,12 @@ TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
                  "    Info:   runtime    12:34:56", "    Info:   rundate  2024-07-31"}) +
           file_loop_lines("glb_2017_pcp.r2c") + command_echo("glb_2017_pcp.grb") +
           " xcount,ycount           3           2\n" + closing_lines());
-  // A short year is said; nothing else is.
+  // A short year is said, and the cells missing (600 and 499.5 are 999 or more once scaled by 2).
   EXPECT_EQ(r.err,
             "quillmere: warning: the file holds 3 records for the year's 1460 frames: the frames stop after frame 3, "
-            "the record valid at 2017-01-01 13:00\n");
+            "the record valid at 2017-01-01 13:00\n"
+            "quillmere: warning: 5 cells were missing (written as -1.000) in 3 of 3 frames; each counts -1 in the "
+            "yearly total\n");
   for (const std::string name : {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz", "fort.888", "fort.777"}) {
     expect_file(folder, name, "pcp_run/" + name);
   }
@@ -118,6 +120,12 @@ TEST(Conversion, TemperatureInKelvinBeyondBothLimitsWithoutRowFlip) {
   expect_file(folder, "glb_nodes.xyz", "pcp_run/glb_nodes.xyz");
   EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c"));
   EXPECT_NE(r.out.find("\n xcount,ycount           3           2\n ****"), std::string::npos) << r.out;
+  // After the short year: the domain code that did nothing, and the values beyond the limits
+  // (400, 150 and 0 K; 373.16 K, while 373.15 and 173.15 K stay within).
+  EXPECT_EQ(r.err.substr(r.err.find('\n') + 1),
+            "quillmere: warning: the domain code is 'nw', not 'NW': codes are case-sensitive, so it had no effect and "
+            "the rows were written in the order of the dump\n"
+            "quillmere: warning: 4 temperatures were limited to -100..100 °C\n");
 }
 
 // Kelvin values with any other kelvin code are only limited.

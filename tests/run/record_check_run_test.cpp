@@ -43,8 +43,9 @@ void concatenate(const WorkFolder& folder, const std::vector<std::string>& parts
   folder.write(out, bytes);
 }
 
-ProgramResult convert(const WorkFolder& folder, const std::string& grib, const std::map<std::string, std::string>& env) {
-  folder.write("quillmere.cfg", kConfiguration);
+ProgramResult convert(const WorkFolder& folder, const std::string& grib, const std::map<std::string, std::string>& env,
+                      const std::string& configuration = kConfiguration) {
+  folder.write("quillmere.cfg", configuration);
   std::filesystem::create_symlink(WGRIB_BINARY, folder.file("wgrib"));
   RunOptions options;
   options.environment = env;
@@ -59,7 +60,7 @@ int frames_in(const std::string& r2c) {
 
 struct Case {
   const char* name;
-  std::string grib;                                // the file quillmere converts
+  std::string grib;  // the file quillmere converts
   void (*make)(const WorkFolder&, const std::string& grib);
   int exit_code;
   std::string message;  // in standard error
@@ -100,7 +101,9 @@ std::vector<Case> cases() {
        "kpds6=105 kpds7=2), record 5 is tp (kpds5=61 kpds6=1 kpds7=0)",
        0},
       {"wrong_year", "glb_1850_pcp.grb",
-       [](const WorkFolder& f, const std::string& grib) { make_sample(f, grib, {"--var", "pcp", "--frames", "8"}); },
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, grib, {"--var", "pcp", "--frames", "8"});
+       },
        1,
        "quillmere: glb_1850_pcp.grb, record 1: of a year ending in 17 (d=17010100), but the frames of 1850 start at "
        "1850-01-01 01:00",
@@ -112,13 +115,17 @@ std::vector<Case> cases() {
        },
        1, "quillmere: glb_2017_pcp.grb, record 1: valid at 2017-01-01 12:00, but the frames of 2017 start", 0},
       {"leap_year", "glb_2016_pcp.grb",
-       [](const WorkFolder& f, const std::string& grib) { make_sample(f, grib, {"--var", "pcp", "--year", "2016"}); },
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, grib, {"--var", "pcp", "--year", "2016"});
+       },
        0,
        "quillmere: warning: 4 records are not converted (records 1461 to 1464, valid 2016-12-31 00:00 to 2016-12-31 "
        "18:00): a year has 1460 frames every 6 hours (the frame clock counts 365 days)\n",
        1460},
       {"half_year", "glb_2017_tmp.grb",
-       [](const WorkFolder& f, const std::string& grib) { make_sample(f, grib, {"--var", "tmp", "--frames", "724"}); },
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, grib, {"--var", "tmp", "--frames", "724"});
+       },
        0,
        "quillmere: warning: the file holds 724 records for the year's 1460 frames: the frames stop after frame 724, "
        "the record valid at 2017-06-30 18:00\n",
@@ -175,6 +182,28 @@ TEST(RecordCheckSetting, WarnConvertsWithAWarning) {
       << r.err;
   EXPECT_NE(r.err.find("(converted all the same: QUILLMERE_RECORD_CHECK=warn)"), std::string::npos) << r.err;
   EXPECT_EQ(frames_in(folder.read("glb_2017_pcp.r2c")), 196);
+}
+
+// A temperature year with missing cells and a kelvin code in the wrong case: converted as the
+// codes say, and told at the end.
+TEST(EndOfRunWarnings, MissingTemperatureCellsAndAKelvinCodeInTheWrongCase) {
+  WorkFolder folder;
+  run_tool(
+      folder, MAKE_SAMPLE_GRIB_BINARY,
+      {"--var", "tmp", "--frames", "4", "--ni", "8", "--nj", "5", "--missing-every", "4", "-o", "glb_2017_tmp.grb"});
+  std::string configuration = kConfiguration;
+  configuration.replace(configuration.rfind("dK"), 2, "dk");
+  const ProgramResult r = convert(folder, "glb_2017_tmp.grb", {}, configuration);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("quillmere: warning: the kelvin code is 'dk', not 'dK': codes are case-sensitive"),
+            std::string::npos)
+      << r.err;
+  // Kelvin not converted: every value is limited, the missing marks among them.
+  EXPECT_NE(r.err.find("quillmere: warning: 160 temperatures were limited to -100..100 °C; "), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(" of them were missing cells (9.999e+20 as decoded), written as 100.00"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(frames_in(folder.read("glb_2017_tmp.r2c")), 4);
 }
 
 }  // namespace

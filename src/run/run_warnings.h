@@ -1,0 +1,19 @@
+#pragma once
+// The warnings of a run that went to its end, on standard error; its files and exit status
+// stay as they are. They tell what the frame file shows other than a user may think: values
+// limited to +-100 °C (missing cells among them), temperatures that look like kelvin or not,
+// missing precipitation cells, and codes that look meant but, compared case by case, did nothing.
+
+#include <string>
+#include <vector>
+
+#include "fields/variable_steps.h"
+#include "run/configuration.h"
+#include "run/run_names.h"
+
+namespace quillmere::run {
+
+std::vector<std::string> end_of_run_warnings(const RunNames& names, const Configuration& cfg,
+                                             const fields::StepCounts& counts);
+
+}  // namespace quillmere::run

@@ -40,25 +40,50 @@ TEST(RunWarnings, EachCase) {
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
-      {"TMP", "NW", "dK", {.values = 10, .first_frame_values = 10, .above_150 = 10, .limited = 3, .limited_missing = 2},
+      {"TMP",
+       "NW",
+       "dK",
+       {.values = 10, .first_frame_values = 10, .above_150 = 10, .limited = 3, .limited_missing = 2},
        {"3 temperatures were limited to -100..100 °C; 2 of them were missing cells (9.999e+20 as decoded), written "
         "as 100.00"}},
-      {"TMP", "NW", "  ", {.values = 30, .first_frame_values = 10, .above_150 = 9},
-       {"90% of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but the kelvin code is '  ', not "
+      {"TMP",
+       "NW",
+       "  ",
+       {.values = 30, .first_frame_values = 10, .above_150 = 9},
+       {"90% of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but the kelvin code is '  "
+        "', not "
         "'dK', so they were not converted to °C"}},
-      {"TMP", "NW", "dK", {.values = 30, .first_frame_values = 10, .below_100 = 6},
-       {"60% of the temperatures of frame 1 are below 100 as decoded: they look like °C already, but the kelvin code 'dK' took "
+      {"TMP",
+       "NW",
+       "dK",
+       {.values = 30, .first_frame_values = 10, .below_100 = 6},
+       {"60% of the temperatures of frame 1 are below 100 as decoded: they look like °C already, but the kelvin code "
+        "'dK' took "
         "273.15 off them"}},
-      {"TMP", "nw", "dk", {.values = 10, .first_frame_values = 10, .above_150 = 9},
+      {"TMP",
+       "nw",
+       "dk",
+       {.values = 10, .first_frame_values = 10, .above_150 = 9},
        {"the domain code is 'nw', not 'NW': codes are case-sensitive, so it had no effect and the rows were written "
         "in the order of the dump",
         "the kelvin code is 'dk', not 'dK': codes are case-sensitive, so it had no effect and the temperatures were "
         "not converted from kelvin"}},
-      {"TMP", " N", "DK", {}, {"the kelvin code is 'DK', not 'dK': codes are case-sensitive, so it had no effect and the "
-                               "temperatures were not converted from kelvin"}},
-      {"TMP", "Nw", " d", {}, {"the domain code is 'Nw', not 'NW': codes are case-sensitive, so it had no effect and the "
-                               "rows were written in the order of the dump"}},
-      {"PCP", "NW", "dk", {.frames = 1460, .missing = 35040, .frames_with_missing = 1460},
+      {"TMP",
+       " N",
+       "DK",
+       {},
+       {"the kelvin code is 'DK', not 'dK': codes are case-sensitive, so it had no effect and the "
+        "temperatures were not converted from kelvin"}},
+      {"TMP",
+       "Nw",
+       " d",
+       {},
+       {"the domain code is 'Nw', not 'NW': codes are case-sensitive, so it had no effect and the "
+        "rows were written in the order of the dump"}},
+      {"PCP",
+       "NW",
+       "dk",
+       {.frames = 1460, .missing = 35040, .frames_with_missing = 1460},
        {"35040 cells were missing (written as -1.000) in 1460 of 1460 frames; each counts -1 in the yearly total"}},
   };
   for (const Case& c : cases) {

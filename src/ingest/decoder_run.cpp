@@ -62,6 +62,19 @@ std::string decoder_input_name(std::string_view input_name_entry) {
   return name;
 }
 
+void check_input(const std::string& input_name) {
+  const int fd = ::open(input_name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw Error(
+        input_name, 0,
+        std::string("cannot open the input file for reading: ") + std::strerror(errno) + "; nothing was written");
+  }
+  struct stat info {};
+  const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  ::close(fd);
+  if (folder) throw Error(input_name, 0, "the input is a folder, not a GRIB file; nothing was written");
+}
+
 std::string decoder_command_text(const std::string& input_name) {
   const std::size_t name_columns = input_name.size() > kNameColumns ? input_name.size() : kNameColumns;
   std::string text = "wgrib ";

@@ -15,6 +15,9 @@ inline constexpr const char* kDumpFile = "temp.txt";
 // starting with '-' gets "./" before it, so it cannot pass for an option.
 std::string decoder_input_name(std::string_view input_name_entry);
 
+// Throws Error naming `input_name` when it cannot be opened for reading or is a folder.
+void check_input(const std::string& input_name);
+
 // The decoder command as echoed on the console: 116 columns for names up to 32 characters
 // ("wgrib", the name in columns 7-38, the options right-aligned in 41-56, "temp.txt" from
 // column 59); a longer name widens its column so that the whole name shows.

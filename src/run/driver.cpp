@@ -7,6 +7,7 @@
 #include "base/local_clock.h"
 #include "calendar/gregorian_calendar.h"
 #include "fields/side_files.h"
+#include "ingest/decoder_run.h"
 #include "output/free_form_writer.h"
 #include "output/r2c_header.h"
 #include "output/sink.h"
@@ -47,14 +48,9 @@ calendar::Date write_day_number_check(output::Sink& console) {
 
 int run_program(const Invocation& invocation) {
   output::Sink& console = output::Sink::console();
-  if (!invocation.argument) {
-    throw Error("", 0,
-                "usage: quillmere FILE   (FILE as glb_2017_pcp.grb: year in characters 5-8, "
-                "key PCP or TMP in 10-12; quillmere.cfg is read from the working folder)");
-  }
   write_banner(console, "* Compile date 2024-07-31 *");
   const ClockText start = read_local_clock();
-  const RunNames names = split_argument(*invocation.argument);
+  const RunNames names = split_argument(invocation.argument);
 
   write_free_form(console, {"fln = ", std::string_view(names.input).substr(0, 40)});
   write_free_form(console, {"app = ", names.APP});
@@ -69,6 +65,9 @@ int run_program(const Invocation& invocation) {
   const calendar::Date checked = write_day_number_check(console);
 
   const Configuration cfg = read_configuration(console);
+  // Before any output is touched: a run that cannot read its input leaves an earlier run's
+  // output as it was.
+  ingest::check_input(ingest::decoder_input_name(names.input));
   std::optional<output::Sink> frame_file = setup_output_file(names, cfg, read_local_clock(), console);
 
   // The run has one input file.

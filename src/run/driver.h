@@ -2,14 +2,13 @@
 // The run sequence of one conversion, from the opening banner to "Normal ending".
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 namespace quillmere::run {
 
 struct Invocation {
-  std::optional<std::string> argument;  // the first command-line argument
-  std::FILE* console_input = stdin;     // where the bad-year pause reads its answer
+  std::string argument;              // the command-line argument: the input file
+  std::FILE* console_input = stdin;  // where the bad-year pause reads its answer
 };
 
 // Runs the whole conversion in the working folder. Returns the exit status of a normal

@@ -1,15 +1,20 @@
 // quillmere: converts a year of GRIB edition 1 grids into an r2c frame file for KELVARIN.
+#include <cstdio>
 #include <exception>
 #include <new>
+#include <span>
 
 #include "base/error.h"
 #include "output/sink.h"
+#include "run/command_line.h"
 #include "run/driver.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int convert(const std::string& argument) {
   using quillmere::Error;
   quillmere::run::Invocation invocation;
-  if (argc > 1) invocation.argument = argv[1];
+  invocation.argument = argument;
   try {
     return quillmere::run::run_program(invocation);
   } catch (const Error& e) {
@@ -26,4 +31,23 @@ int main(int argc, char** argv) {
     report_error(Error("", 0, e.what()));
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace run = quillmere::run;
+  const run::Command command = run::parse_command_line(std::span<const char* const>(argv + 1, argv + argc));
+  if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument);
+  if (std::holds_alternative<run::ShowHelp>(command)) {
+    std::fputs(run::usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (std::holds_alternative<run::ShowVersion>(command)) {
+    std::fputs(run::version_text().c_str(), stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "quillmere: %s\n%s", std::get<run::UsageError>(command).message.c_str(),
+               run::usage_text().c_str());
+  return 2;
 }

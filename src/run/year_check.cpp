@@ -1,6 +1,9 @@
 #include "run/year_check.h"
 
+#include <unistd.h>
+
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,10 +22,24 @@ bool read_console_line(std::FILE* input, std::string& line) {
   return c != EOF || !line.empty();
 }
 
+// Shows the pause line, on standard error too when standard output goes elsewhere than the
+// terminal, so that the user sees what is awaited.
+void show_pause(output::Sink& console) {
+  constexpr const char* kPause = "@ 390  -  hit Enter to abort";
+  console.line(kPause);
+  if (::isatty(STDOUT_FILENO) != 1) std::fprintf(stderr, "%s\n", kPause);
+}
+
+// Waits for the console user, when there is one at a terminal: input from a pipe or a file is
+// never read, let alone run, and the run stops at once.
 void pause_before_stop(output::Sink& console, std::FILE* input) {
+  if (::isatty(::fileno(input)) != 1) {
+    console.line("@ 390  -  hit Enter to abort");
+    return;
+  }
   std::string line;
   for (;;) {
-    console.line("@ 390  -  hit Enter to abort");
+    show_pause(console);
     if (!read_console_line(input, line)) return;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) return;

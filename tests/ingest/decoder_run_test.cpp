@@ -19,8 +19,11 @@ void prepare(const WorkFolder& folder, const std::string& decoder, const std::st
   folder.write("dump.txt", dump);
 }
 
+// Runs quillmere on `argument`, with an (empty) input file of that name: the stand-in decoders
+// do not read it, but the run checks that it is there.
 ProgramResult run(const WorkFolder& folder, const std::string& argument = "glb_2017_pcp.grb",
                   const RunOptions& options = {}) {
+  if (!folder.exists(argument)) folder.write(argument, "");
   return run_in(folder.path(), QUILLMERE_BINARY, {argument}, options);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
@@ -75,11 +76,72 @@ TEST(RunStart, KeyOtherThanPcpOrTmpStopsAfterTheEchoes) {
   }
 }
 
-TEST(RunStart, NoArgumentGivesUsage) {
-  WorkFolder folder;
-  const ProgramResult r = run(folder, {});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("usage: quillmere FILE"), std::string::npos) << r.err;
+// The command line: help and version exit 0, a wrong command line exits 2 with the usage, and
+// none of them writes anything.
+TEST(CommandLine, HelpVersionAndUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out, err;  // found in standard output, standard error
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: quillmere FILE", ""},
+      {{"-h"},
+       0,
+       "Exit status: 0 on a normal ending, 1 when the run stops on a failure, 2 on a wrong command line",
+       ""},
+      {{"--version"}, 0, "quillmere 1.0", ""},
+      {{}, 2, "", "quillmere: no input file given\nusage: quillmere FILE"},
+      {{"glb_2017_pcp.grb", "glb_2018_pcp.grb"},
+       2,
+       "",
+       "quillmere: one input file is converted at a time, 2 arguments were given"},
+      {{"--help", "glb_2017_pcp.grb"}, 2, "", "usage: quillmere FILE"},
+  };
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    folder.write("quillmere.cfg", test_configuration());
+    folder.write("glb_2017_pcp.grb", "");
+    const ProgramResult r = run(folder, c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args.size() << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;  // "" is found in anything
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.empty(), c.exit_code == 0) << r.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "nothing written";
+  }
+  const ProgramResult version = run_in(".", QUILLMERE_BINARY, {"--version"});
+  EXPECT_NE(version.out.find("\nvector unit: "), std::string::npos) << version.out;
+}
+
+// A missing or unreadable input stops the run before any output is touched: an earlier run's
+// output stays as it was.
+TEST(RunStart, MissingInputLeavesAnEarlierRunsOutputAsItWas) {
+  const char* const outputs[] = {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz",
+                                 "fort.888",         "fort.777",         "temp.txt"};
+  struct Case {
+    const char* what;
+    void (*input)(const WorkFolder&);
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing", [](const WorkFolder&) {},
+       "quillmere: glb_2017_pcp.grb: cannot open the input file for reading: No such file or directory; nothing was "
+       "written"},
+      {"a folder", [](const WorkFolder& f) { std::filesystem::create_directory(f.file("glb_2017_pcp.grb")); },
+       "quillmere: glb_2017_pcp.grb: the input is a folder, not a GRIB file; nothing was written"},
+  };
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    folder.write("quillmere.cfg", test_configuration());
+    for (const char* name : outputs) folder.write(name, std::string("good output of an earlier run: ") + name);
+    c.input(folder);
+    const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.err, c.message + "\n") << c.what;
+    for (const char* name : outputs) {
+      EXPECT_EQ(folder.read(name), std::string("good output of an earlier run: ") + name) << c.what << ": " << name;
+    }
+  }
 }
 
 TEST(Configuration, EveryMalformedOrMissingRecordStopsTheRunNamingFileAndRecord) {
@@ -158,6 +220,7 @@ TEST(FrameFileSetUp, HeaderIsWrittenAndConsoleShowsNameAndOpened) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
     folder.write("glb_2017_" + key + ".r2c", std::string(5000, 'x'));  // an old file is replaced
+    folder.write("glb_2017_" + key + ".grb", "");
     const ProgramResult r = run(folder, {"glb_2017_" + key + ".grb"});
     const std::string name = "glb_2017_" + key + ".r2c";
     EXPECT_NE(r.out.find(config_prefix(12) + " ##########################\n" + name + "\n Opened " + name +
@@ -183,36 +246,49 @@ TEST(YearCheck, YearTextsThatReadAsNumbers) {
   for (const auto& c : cases) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
+    folder.write(c.argument, "");
     const ProgramResult r = run(folder, {c.argument});
     EXPECT_NE(r.out.find("\n" + c.echo + "\n"), std::string::npos) << r.out;
     EXPECT_TRUE(folder.exists(c.file)) << c.file;
   }
 }
 
-// The year shown is the one the day-number check left: the failed read does not store.
-TEST(YearCheck, BadYearShowsTheRecordsAndPausesWithoutHangingOnClosedInput) {
-  const std::string tail = lines(
-      {" Aplication = PCP", " filename = glb_2O17_pcp.r2c              ", " Check is this is correct",
-       " Error reading yyyymmdd  hh:          -1           1           1           1", "@ 390  -  hit Enter to abort"});
+// The year shown is the one the day-number check left: the failed read does not store. The
+// pause waits only for a user at a terminal: other input is never read, let alone run.
+TEST(YearCheck, BadYearShowsTheRecordsAndPausesOnlyAtATerminal) {
+  const std::string pause = "@ 390  -  hit Enter to abort\n";
+  const std::string tail =
+      lines({" Aplication = PCP", " filename = glb_2O17_pcp.r2c              ", " Check is this is correct",
+             " Error reading yyyymmdd  hh:          -1           1           1           1"}) +
+      pause;
   struct Case {
+    const char* what;
     std::optional<std::string> input;
+    bool terminal;
     std::string expected_tail;
+    std::string pauses_on_standard_error;  // standard output is not a terminal: the user sees them there
   };
   const Case cases[] = {
-      {std::nullopt, tail},
-      {std::string("\n"), tail},
-      {std::string("echo from the console\n\n"), tail + "from the console\n@ 390  -  hit Enter to abort\n"},
+      {"closed input", std::nullopt, false, tail, ""},
+      {"piped commands", std::string("echo from the pipe\n\n"), false, tail, ""},
+      {"Enter at a terminal", std::string("\n"), true, tail, pause},
+      {"a command at a terminal", std::string("echo from the console\n\n"), true, tail + "from the console\n" + pause,
+       pause + pause},
   };
   for (const auto& c : cases) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
+    folder.write("glb_2O17_pcp.grb", "");
     RunOptions options;
     options.input = c.input;
+    options.terminal_input = c.terminal;
     options.timeout_seconds = 20;
     const ProgramResult r = run(folder, {"glb_2O17_pcp.grb"}, options);
-    ASSERT_GE(r.out.size(), c.expected_tail.size()) << r.out;
-    EXPECT_EQ(r.out.substr(r.out.size() - c.expected_tail.size()), c.expected_tail);
-    EXPECT_EQ(r.exit_code, 1);
+    ASSERT_GE(r.out.size(), c.expected_tail.size()) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - c.expected_tail.size()), c.expected_tail) << c.what;
+    EXPECT_EQ(r.out.find("from the pipe"), std::string::npos) << c.what;
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.err.substr(0, c.pauses_on_standard_error.size()), c.pauses_on_standard_error) << c.what;
     EXPECT_NE(r.err.find("2O17"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
     // Only digits, blanks and signs may go into a file name: no frame file for a letter.
@@ -220,15 +296,38 @@ TEST(YearCheck, BadYearShowsTheRecordsAndPausesWithoutHangingOnClosedInput) {
   }
 }
 
+// A loop over file names read from a pipe: the bad name's run must leave the next lines to the
+// loop, which converts the next file and never runs a line as a command.
+TEST(YearCheck, PipedNamesAreLeftToTheLoop) {
+  WorkFolder folder;
+  folder.write("quillmere.cfg", test_configuration());
+  folder.write("wgrib", kStandInDecoder);
+  std::filesystem::permissions(folder.file("wgrib"), std::filesystem::perms::owner_all);
+  folder.write("dump.txt", kDumpFrame);
+  for (const char* name : {"glb_2O17_pcp.grb", "glb_2017_pcp.grb"}) folder.write(name, "");
+  const std::string script = std::string("printf 'glb_2O17_pcp.grb\\necho RUN-AS-COMMAND\\nglb_2017_pcp.grb\\n' | ") +
+                             "while read f; do '" + QUILLMERE_BINARY + "' \"$f\" >>console.txt 2>&1; done; true";
+  const ProgramResult r = run_in(folder.path(), "/bin/sh", {"-c", script});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string console = folder.read("console.txt");
+  EXPECT_EQ(console.find("\nRUN-AS-COMMAND"), std::string::npos) << console;
+  EXPECT_NE(console.find("Normal ending"), std::string::npos) << console;
+  EXPECT_NE(folder.read("glb_2017_pcp.r2c").find(":frame    1    1"), std::string::npos);
+}
+
 TEST(YearCheck, YearTextThatCouldLeaveTheFolderNeverBecomesAFileName) {
   WorkFolder folder;
   std::filesystem::create_directory(folder.file("run"));
   folder.write("run/quillmere.cfg", test_configuration());
+  // The input is there, glb_/../_pcp.grb being run/_pcp.grb.
+  std::filesystem::create_directory(folder.file("run/glb_"));
+  folder.write("run/_pcp.grb", "");
   const ProgramResult r = run_in(folder.file("run"), QUILLMERE_BINARY, {"glb_/../_pcp.grb"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("@ 390  -  hit Enter to abort"), std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "nothing beside run/";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("run")), {}), 1) << "only quillmere.cfg";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("run")), {}), 3)
+      << "only quillmere.cfg and the input";
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ std::string three_frame_file() {
   return with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_pcp.r2c") + frames);
 }
 
+// A working folder with an (empty) input file, which the stand-in decoder does not read.
 void prepare(const WorkFolder& folder, const std::string& dump) {
   folder.write("quillmere.cfg", test_configuration());
+  folder.write("glb_2017_pcp.grb", "");
   folder.write("wgrib", kStandInDecoder);
   fs::permissions(folder.file("wgrib"), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
                                             fs::perms::group_read | fs::perms::others_read);
@@ -154,6 +156,7 @@ TEST(Faults, ArgumentOf200Characters) {
   WorkFolder folder;
   prepare(folder, kDumpFrame);
   const std::string argument = "glb_2017_pcp_" + std::string(187, 'a');
+  folder.write(argument.substr(0, 64), "");
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {argument});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   // The decoder is asked for the first 64 characters, the frame file named from the year.

@@ -34,12 +34,27 @@ ProgramResult run_in(const std::string& folder, const std::string& program, cons
   }
   for (const auto& [key, value] : environment) env_strings.push_back(key + "=" + value);
 
+  // A terminal for standard input: the master side is ours, the child reads the slave.
+  int terminal = -1;
+  std::string terminal_name;
+  if (options.terminal_input) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) throw std::runtime_error("pty");
+    terminal_name = ptsname(terminal);
+  }
+
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
-    if (options.input) {
+    if (terminal >= 0) {
+      const int slave = open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
+      if (slave < 0) _exit(125);
+      dup2(slave, 0);
+      close(slave);
+      close(terminal);
+    } else if (options.input) {
       dup2(in_pipe[0], 0);
     } else {
       const int null = open("/dev/null", O_RDONLY);
@@ -61,9 +76,9 @@ ProgramResult run_in(const std::string& folder, const std::string& program, cons
   close(err_pipe[1]);
   close(in_pipe[0]);
   if (options.input) {
-    // Small inputs only: they fit in the pipe buffer.
+    // Small inputs only: they fit in the pipe (or terminal) buffer.
     const std::string& text = *options.input;
-    if (!text.empty()) (void)!write(in_pipe[1], text.data(), text.size());
+    if (!text.empty()) (void)!write(terminal >= 0 ? terminal : in_pipe[1], text.data(), text.size());
   }
   close(in_pipe[1]);
 
@@ -96,6 +111,7 @@ ProgramResult run_in(const std::string& folder, const std::string& program, cons
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  if (terminal >= 0) close(terminal);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

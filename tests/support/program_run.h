@@ -21,6 +21,7 @@ inline constexpr const char* kFixedClockEpoch = "1722429296";
 
 struct RunOptions {
   std::optional<std::string> input;                // standard input; nothing = closed (/dev/null)
+  bool terminal_input = false;                     // standard input is a terminal, on which `input` is typed
   std::map<std::string, std::string> environment;  // added to (or replacing in) the current environment
   int timeout_seconds = 120;
 };

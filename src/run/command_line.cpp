@@ -1,0 +1,48 @@
+#include "run/command_line.h"
+
+#include <string_view>
+
+#include "base/vector_unit.h"
+#include "base/version.h"
+
+namespace quillmere::run {
+
+Command parse_command_line(std::span<const char* const> args) {
+  if (args.empty()) return UsageError{"no input file given"};
+  if (args.size() > 1) {
+    return UsageError{"one input file is converted at a time, " + std::to_string(args.size()) +
+                      " arguments were given (scripts/convert-many.sh converts many)"};
+  }
+  const std::string_view argument = args[0];
+  if (argument == "-h" || argument == "--help") return ShowHelp{};
+  if (argument == "--version") return ShowVersion{};
+  return ConvertFile{std::string(argument)};
+}
+
+std::string usage_text() {
+  return "usage: quillmere FILE   (FILE as glb_2017_pcp.grb: year in characters 5-8, key PCP or TMP in 10-12;\n"
+         "                         quillmere.cfg is read from the working folder)\n"
+         "       quillmere --help | --version\n"
+         "\n"
+         "Converts FILE, a year of GRIB edition 1 grids of one variable, into the r2c frame file\n"
+         "glb_<year>_<key>.r2c for KELVARIN, in the working folder; precipitation runs also write the\n"
+         "yearly total <year>_sum_pcp.r2c. Also written: glb_nodes.xyz, fort.888, fort.777, temp.txt.\n"
+         "The decoder is ./wgrib, else wgrib on the PATH, else the wgrib installed with quillmere.\n"
+         "\n"
+         "Environment:\n"
+         "  QUILLMERE_RECORD_CHECK=warn  convert records that do not fit the frame calendar, with a warning\n"
+         "  FORT888, FORT777             other names for the side files fort.888 and fort.777\n"
+         "  SOURCE_DATE_EPOCH            a fixed run date and time (seconds since 1970, UTC)\n"
+         "  QUILLMERE_PORTABLE=1, QUILLMERE_NO_AVX512=1   keep to the portable loops, or to AVX2\n"
+         "\n"
+         "Exit status: 0 on a normal ending, 1 when the run stops on a failure, 2 on a wrong command line.\n";
+}
+
+std::string version_text() {
+  std::string text = "quillmere " + std::string(project_version());
+  if (!source_revision().empty()) text += " (revision " + std::string(source_revision()) + ")";
+  text += "\nvector unit: " + std::string(vector_unit_name(vector_unit())) + "\n";
+  return text;
+}
+
+}  // namespace quillmere::run

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of quillmere: one input file, or --help, or --version.
+
+#include <span>
+#include <string>
+#include <variant>
+
+namespace quillmere::run {
+
+struct ConvertFile {
+  std::string argument;
+};
+struct ShowHelp {};
+struct ShowVersion {};
+struct UsageError {
+  std::string message;
+};
+using Command = std::variant<ConvertFile, ShowHelp, ShowVersion, UsageError>;
+
+// What `args` (the arguments after the program name) ask for. Any one argument other than
+// -h, --help and --version is the input file, whatever its first character.
+Command parse_command_line(std::span<const char* const> args);
+
+// The usage, for --help (standard output) and after a usage error (standard error).
+std::string usage_text();
+
+// The version, the source revision when known, and the vector unit the loops use.
+std::string version_text();
+
+}  // namespace quillmere::run

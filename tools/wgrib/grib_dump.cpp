@@ -1,5 +1,6 @@
 #include "grib_dump.h"
 
+#include <eccodes.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/version.h"
 #include "dump_progress.h"
 #include "grib_reader.h"
 #include "inventory_line.h"
@@ -48,33 +50,36 @@ void write_values(OutputFile& out, std::span<const double> values) {
   }
 }
 
-// Dumps the whole file; returns how many GRIB1 records were written.
-long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory, std::FILE* diagnostics) {
+// The whole file: the inventory line of every GRIB1 record, and its values into `out` when
+// dumping. Returns how many GRIB1 records there were; GRIB2 messages are counted in `skipped`.
+long dump_records(GribFileReader& reader, OutputFile* out, const DumpOptions& options, std::FILE* inventory,
+                  long& skipped) {
   std::vector<double> values;
   long records = 0;
   std::int64_t values_written = 0;
-  DumpProgress progress(reader.path(), STDERR_FILENO, diagnostics == stderr && ::isatty(STDERR_FILENO) == 1);
+  DumpProgress progress(reader.path(), STDERR_FILENO, inventory == stdout && ::isatty(STDERR_FILENO) == 1);
   while (std::optional<GribMessage> message = reader.next()) {
     if (message->edition() != 1) {
-      put(diagnostics, "wgrib: '" + reader.path() + "': message " + std::to_string(message->number()) + " at byte " +
-                           std::to_string(message->offset()) + ": GRIB" + std::to_string(message->edition()) +
-                           " message ignored\n");
+      ++skipped;
       continue;
     }
-    // Decode everything before writing anything, so a message that fails
-    // halfway leaves no partial record in OUT.
-    const GridShape shape = message->shape();
-    message->read_values(values, missing_value);
+    message->set_record(records + 1);
     InventoryFields fields = message->inventory_fields();
     fields.record = records + 1;
-    write_header(out, shape);
-    write_values(out, values);
+    if (out != nullptr) {
+      // Decode everything before writing anything, so a message that fails
+      // halfway leaves no partial record in OUT.
+      const GridShape shape = message->shape();
+      message->read_values(values, missing_value);
+      if (options.header) write_header(*out, shape);
+      write_values(*out, values);
+      values_written += static_cast<std::int64_t>(values.size());
+    }
     // The progress line shares the terminal: it goes before the line comes.
     progress.clear();
-    put(inventory, inventory_line(fields));
+    put(inventory, options.short_inventory ? short_inventory_line(fields) : inventory_line(fields));
     std::fflush(inventory);
     ++records;
-    values_written += static_cast<std::int64_t>(values.size());
     progress.record_done(records, fields.offset, values_written);
   }
   return records;
@@ -82,13 +87,26 @@ long dump_records(GribFileReader& reader, OutputFile& out, std::FILE* inventory,
 
 }  // namespace
 
+std::string version_text() {
+  const long api = codes_get_api_version();  // major * 10000 + minor * 100 + revision
+  std::string text = "wgrib (quillmere " + std::string(quillmere::project_version());
+  if (!quillmere::source_revision().empty()) text += ", revision " + std::string(quillmere::source_revision());
+  return text + "), on ecCodes " + std::to_string(api / 10000) + "." + std::to_string(api / 100 % 100) + "." +
+         std::to_string(api % 100);
+}
+
 void dump_grib_file(const DumpOptions& options, std::FILE* inventory, std::FILE* diagnostics) {
   std::optional<OutputFile> out;
   try {
-    out.emplace(options.output);
+    if (options.dump) out.emplace(options.output);
     GribFileReader reader(options.input);
-    const long records = dump_records(reader, *out, inventory, diagnostics);
-    out->close();
+    long skipped = 0;
+    const long records = dump_records(reader, out ? &*out : nullptr, options, inventory, skipped);
+    if (out) out->close();
+    if (skipped > 0) {
+      put(diagnostics, "wgrib: " + std::to_string(skipped) + " GRIB2 message" + (skipped == 1 ? "" : "s") +
+                           " skipped; `grib_set -s edition=1 IN OUT` converts them\n");
+    }
     if (records == 0) {
       throw quillmere::Error("", 0, "'" + options.input + "': no GRIB edition 1 message found");
     }

@@ -21,8 +21,32 @@ std::string message_label(const std::string& file, long number) {
 GribMessage::GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle, std::string file, long number)
     : handle_(std::move(handle)), file_(std::move(file)), number_(number) {}
 
+const unsigned char* GribMessage::product_definition() const {
+  const void* bytes = nullptr;
+  std::size_t size = 0;
+  // Section 0 takes 8 bytes; the product definition section follows, and its octet n is pds[n - 1].
+  constexpr std::size_t kSection0 = 8;
+  constexpr std::size_t kOctetsUsed = 23;
+  if (codes_get_message(handle_.get(), &bytes, &size) != CODES_SUCCESS || size < kSection0 + kOctetsUsed) {
+    return nullptr;
+  }
+  return static_cast<const unsigned char*>(bytes) + kSection0;
+}
+
 void GribMessage::fail(const std::string& what, int code) const {
-  throw quillmere::Error("", 0, message_label(file_, number_) + ": " + what + ": " + codes_get_error_message(code));
+  std::string where =
+      record_ > 0 ? "'" + file_ + "': record " + std::to_string(record_) : message_label(file_, number_);
+  long at = 0;
+  if (codes_get_long(handle_.get(), "offset", &at) == CODES_SUCCESS) where += " (at byte " + std::to_string(at) + ")";
+  // A GRIB1 record without a grid section names one of the predefined grids; ecCodes knows some.
+  const unsigned char* pds = product_definition();
+  if (pds != nullptr && (pds[7] & 0x80) == 0) {
+    throw quillmere::Error("", 0,
+                           where + " cannot be decoded: it has no grid section and refers to predefined grid " +
+                               std::to_string(pds[6]) +
+                               ", which ecCodes does not define; write the file again with its grid included");
+  }
+  throw quillmere::Error("", 0, where + ": " + what + ": " + codes_get_error_message(code));
 }
 
 long GribMessage::get_long(const char* key) const {
@@ -50,16 +74,8 @@ std::string GribMessage::get_string(const char* key) const {
 std::string GribMessage::short_name() const { return get_string("shortName"); }
 
 InventoryFields GribMessage::inventory_fields() const {
-  const void* bytes = nullptr;
-  std::size_t size = 0;
-  if (const int err = codes_get_message(handle_.get(), &bytes, &size); err != CODES_SUCCESS) {
-    fail("cannot read the message", err);
-  }
-  // Section 0 takes 8 bytes; the product definition section follows, and its octet n is pds[n - 1].
-  constexpr std::size_t kSection0 = 8;
-  constexpr std::size_t kOctetsUsed = 23;
-  if (size < kSection0 + kOctetsUsed) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
-  const auto* pds = static_cast<const unsigned char*>(bytes) + kSection0;
+  const unsigned char* pds = product_definition();
+  if (pds == nullptr) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
   InventoryFields f;
   f.offset = offset();
   f.data_date = data_date();

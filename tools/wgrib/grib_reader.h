@@ -27,6 +27,8 @@ class GribMessage {
 
   // 1-based position of the message in its file, whatever its edition.
   long number() const noexcept { return number_; }
+  // Its number among the file's GRIB1 records, which failures then name.
+  void set_record(long record) noexcept { record_ = record; }
   long edition() const;
   // Byte offset of the message's first byte in the file.
   long offset() const;
@@ -47,10 +49,13 @@ class GribMessage {
   long get_long(const char* key) const;
   std::string get_string(const char* key) const;  // "unknown" when the key has no value
   [[noreturn]] void fail(const std::string& what, int code) const;
+  // The product definition section (from octet 1), or nullptr when the message is too short.
+  const unsigned char* product_definition() const;
 
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
   std::string file_;
   long number_;
+  long record_ = 0;
 };
 
 // Iterates over the GRIB messages of a file in file order, one at a time.

@@ -23,9 +23,8 @@ void append_field(std::string& text, const char* key, long value) {
   text.push_back(':');
 }
 
-}  // namespace
-
-std::string inventory_line(const InventoryFields& f) {
+// "rec:offset:d=YYMMDDHH:NAME:", the start of both lines.
+std::string line_start(const InventoryFields& f) {
   std::string line;
   line.reserve(128);
   append_number(line, f.record);
@@ -39,6 +38,29 @@ std::string inventory_line(const InventoryFields& f) {
   line.push_back(':');
   line.append(f.name);
   line.push_back(':');
+  return line;
+}
+
+// "LEVEL:TIMERANGE:NAve=n\n", the end of both lines.
+void append_end(std::string& line, const InventoryFields& f) {
+  line.append(f.level_text);
+  line.push_back(':');
+  line.append(f.time_range_text);
+  line.append(":NAve=");
+  append_number(line, f.averaged);
+  line.push_back('\n');
+}
+
+}  // namespace
+
+std::string short_inventory_line(const InventoryFields& f) {
+  std::string line = line_start(f);
+  append_end(line, f);
+  return line;
+}
+
+std::string inventory_line(const InventoryFields& f) {
+  std::string line = line_start(f);
   append_field(line, "kpds5=", f.parameter);
   append_field(line, "kpds6=", f.level_type);
   append_field(line, "kpds7=", f.level);
@@ -46,12 +68,7 @@ std::string inventory_line(const InventoryFields& f) {
   append_field(line, "P1=", f.p1);
   append_field(line, "P2=", f.p2);
   append_field(line, "TimeU=", f.time_unit);
-  line.append(f.level_text);
-  line.push_back(':');
-  line.append(f.time_range_text);
-  line.append(":NAve=");
-  append_number(line, f.averaged);
-  line.push_back('\n');
+  append_end(line, f);
   return line;
 }
 

@@ -29,4 +29,7 @@ struct InventoryFields {
 // e.g. "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0".
 std::string inventory_line(const InventoryFields& fields);
 
+// The short inventory line: "rec:offset:d=YYMMDDHH:NAME:LEVEL:TIMERANGE:NAve=n", newline included.
+std::string short_inventory_line(const InventoryFields& fields);
+
 }  // namespace wgrib

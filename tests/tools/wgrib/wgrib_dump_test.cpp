@@ -299,14 +299,11 @@ TEST(WgribDump, Grib2MessagesAreSkippedWithAWarning) {
 
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(read_file(dir / "out.txt"), "2 1\n1\n2\n2 1\n3\n4\n");
-  // Record numbers count the GRIB1 records only.
+  // Record numbers count the GRIB1 records only; the GRIB2 message is told once, at the end.
   EXPECT_EQ(run.out, "1:0:d=17010101:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n2:" +
                          std::to_string(a.size() + b.size()) +
                          ":d=17010101:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
-  EXPECT_TRUE(contains(run.err, "GRIB2 message ignored")) << run.err;
-  EXPECT_TRUE(contains(run.err, "mixed.grb")) << run.err;
-  EXPECT_TRUE(contains(run.err, "message 2")) << run.err;
-  EXPECT_TRUE(contains(run.err, std::to_string(a.size()))) << run.err;
+  EXPECT_EQ(run.err, "wgrib: 1 GRIB2 message skipped; `grib_set -s edition=1 IN OUT` converts them\n");
 }
 
 struct BadInput {
@@ -352,23 +349,86 @@ TEST(WgribDump, TruncatedMessageFailsAfterKeepingTheRecordsBeforeIt) {
   EXPECT_EQ(read_file(dir / "out.txt"), "3 1\n1\n2\n3\n3 1\n4\n5\n6\n");
 }
 
-TEST(WgribDump, BadOptionsPrintUsageAndFail) {
+TEST(WgribDump, BadOptionsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> argument_lists = {
       {},
-      {"in.grb"},
       {"in.grb", "-d", "all", "-o", "out.txt"},
-      {"in.grb", "-text", "-d", "all", "-o", "out.txt"},
+      {"in.grb", "-d", "1", "-text", "-o", "out.txt"},
       {"in.grb", "-d", "all", "-text", "-o", "out.txt", "-V"},
       {"-V"},
+      {"in.grb", "other.grb"},
   };
   for (const auto& args : argument_lists) {
     TempDir dir;
     write_file(dir / "in.grb", encode_grib2());
     const RunResult run = wgrib_test::run_program(WGRIB_BINARY, args, dir.path());
-    EXPECT_NE(run.exit_code, 0);
-    EXPECT_TRUE(contains(run.err, "usage")) << run.err;
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(contains(run.err, "usage: wgrib FILE")) << run.err;
+    EXPECT_EQ(run.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.txt"));
   }
+}
+
+// The forms people type: the inventory alone (no dump written), the short one, the dump without
+// its header lines, help and version.
+TEST(WgribDump, EverydayForms) {
+  TempDir dir;
+  RegularGrib grib;
+  grib.ni = 2;
+  grib.nj = 1;
+  grib.values = {1, 2};
+  const std::string a = encode_regular_grib1(grib);
+  grib.values = {3, 4};
+  write_file(dir / "in.grb", a + encode_regular_grib1(grib));
+  const std::string line2 = "2:" + std::to_string(a.size()) + ":d=17010101:tp:";
+
+  const RunResult inventory = wgrib_test::run_program(WGRIB_BINARY, {"in.grb"}, dir.path());
+  EXPECT_EQ(inventory.exit_code, 0) << inventory.err;
+  EXPECT_EQ(inventory.out,
+            "1:0:d=17010101:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n" + line2 +
+                "kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "dump"));
+
+  const RunResult brief = wgrib_test::run_program(WGRIB_BINARY, {"-s", "in.grb"}, dir.path());
+  EXPECT_EQ(brief.exit_code, 0) << brief.err;
+  EXPECT_EQ(brief.out, "1:0:d=17010101:tp:surface:instant 0:NAve=0\n" + line2 + "surface:instant 0:NAve=0\n");
+
+  const RunResult bare = wgrib_test::run_program(WGRIB_BINARY, {"in.grb", "-nh", "-d", "all", "-text"}, dir.path());
+  EXPECT_EQ(bare.exit_code, 0) << bare.err;
+  EXPECT_EQ(read_file(dir / "dump"), "1\n2\n3\n4\n");
+
+  const RunResult help = wgrib_test::run_program(WGRIB_BINARY, {"--help"}, dir.path());
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(contains(help.out, "usage: wgrib FILE")) << help.out;
+  EXPECT_EQ(help.err, "");
+  const RunResult version = wgrib_test::run_program(WGRIB_BINARY, {"--version"}, dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("wgrib (quillmere 1.0")) << version.out;
+  EXPECT_TRUE(contains(version.out, "on ecCodes ")) << version.out;
+}
+
+// A GRIB1 record with no grid section names a predefined grid; one that ecCodes does not define
+// cannot be decoded, and the message says so in words.
+TEST(WgribDump, RecordOnAnUndefinedPredefinedGridIsNamed) {
+  TempDir dir;
+  RegularGrib grib;
+  grib.values = counting(12);
+  const std::string good = encode_regular_grib1(grib);
+  grib.keys = {{"gridDefinition", 21}, {"gridDescriptionSectionPresent", 0}};
+  grib.ni = 1;
+  grib.nj = 1;
+  grib.values = std::vector<double>(1333, 1.0);  // predefined grid 21 holds 1333 points
+  std::string predefined = encode_regular_grib1(grib);
+  predefined[8 + 6] = static_cast<char>(200);  // grid 200: not one ecCodes defines
+  write_file(dir / "in.grb", good + predefined);
+
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(contains(run.err, "wgrib: 'in.grb': record 2 (at byte " + std::to_string(good.size()) +
+                                    ") cannot be decoded: it has no grid section and refers to predefined grid 200, "
+                                    "which ecCodes does not define"))
+      << run.err;
+  EXPECT_EQ(read_file(dir / "out.txt").substr(0, 4), "4 3\n") << "the record before stays";
 }
 
 TEST(WgribDump, MissingInputFailsNamingItAfterCreatingOut) {

@@ -2,26 +2,30 @@
 # Converts several GRIB1 year files with quillmere, in parallel, each in a working folder of
 # its own (quillmere writes fixed file names, so two runs must never share a folder).
 #
-#   scripts/convert-many.sh [-j N] [-c CONFIG] [-o OUTDIR] FILE...
+#   convert-many [-j N] [-c CONFIG] [-o OUTDIR] [--keep-dump] FILE...
+#   convert-many --help | --version
 #
-#   -j N       at most N conversions at a time (default: the number of cores)
-#   -c CONFIG  the quillmere.cfg every run gets a copy of (default: ./quillmere.cfg)
-#   -o OUTDIR  where the folders go (default: ./runs); FILE gets OUTDIR/<name without
-#              extension>/, which must not exist yet, holding a copy of CONFIG, a link to
-#              FILE under its own name (quillmere reads year and variable from it), the
-#              outputs, and quillmere's console in console.txt and errors.txt
+#   -j N         at most N conversions at a time (default: the number of cores)
+#   -c CONFIG    the quillmere.cfg every run gets a copy of (default: ./quillmere.cfg)
+#   -o OUTDIR    where the folders go (default: ./runs); FILE gets OUTDIR/<name without
+#                extension>/, which must not exist yet, holding a copy of CONFIG, a link to
+#                FILE under its own name (quillmere reads year and variable from it), the
+#                outputs, and quillmere's console in console.txt and errors.txt
+#   --keep-dump  keep each converted file's temp.txt (the decoder's dump, as large as the
+#                frame file); by default it is removed once the file is converted
 #
 # quillmere and wgrib: $QUILLMERE and $WGRIB when set, else build/release of this
-# checkout, else the PATH. One summary line per file as it finishes (name, frames written,
-# exit status, seconds, folder), then a total line; the exit status is 1 when any file
-# failed, 2 on a usage error. Standard input is not read.
+# checkout, else the ones installed beside this script, else the PATH. One summary line per
+# file as it finishes (name, frames written, exit status, seconds, folder), then a total
+# line; the exit status is 1 when any file failed, 2 on a usage error. Standard input is
+# not read.
 set -euo pipefail
 
 usage() {  # exit status; 0 prints on standard output, else on standard error
   if [ "$1" = 0 ]; then
-    sed -n '5,17p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '5,22p' "$0" | sed 's/^# \{0,1\}//'
   else
-    sed -n '5,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '5,22p' "$0" | sed 's/^# \{0,1\}//' >&2
   fi
   exit "$1"
 }
@@ -55,6 +59,8 @@ convert_one() {
   else
     (cd -- "$dir" && PATH="$CONVERT_MANY_WGRIB_DIR:$PATH" "$CONVERT_MANY_QUILLMERE" "$name" \
       </dev/null >console.txt 2>errors.txt) || status=$?
+    # The dump is as large as the frame file: forty years of them fill a disk.
+    if [ "$status" = 0 ] && [ "$CONVERT_MANY_KEEP_DUMP" != 1 ]; then rm -f -- "$dir/temp.txt"; fi
     local r2c
     for r2c in "$dir"/glb_????_???.r2c; do
       [ -f "$r2c" ] && frames=$(grep -c '^:frame' -- "$r2c" || true)
@@ -80,6 +86,26 @@ if [ "${1-}" = "--one-file" ]; then
 fi
 
 # --- options ------------------------------------------------------------------------------
+top=$(cd -- "$(dirname -- "$0")/.." && pwd)
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+keep_dump=0
+args=()
+for a in "$@"; do
+  case "$a" in
+    --help) usage 0 ;;
+    --version)
+      version=
+      for q in "${QUILLMERE-}" "$top/build/release/src/quillmere" "$here/quillmere" "$(command -v quillmere || true)"; do
+        if [ -n "$q" ] && [ -x "$q" ]; then version=$("$q" --version 2>/dev/null | head -n 1 || true); break; fi
+      done
+      echo "convert-many${version:+ ($version)}"
+      exit 0 ;;
+    --keep-dump) keep_dump=1 ;;
+    --*) die "unknown option $a" ;;
+    *) args+=("$a") ;;
+  esac
+done
+set -- "${args[@]+"${args[@]}"}"
 jobs=$(nproc)
 config=quillmere.cfg
 outdir=runs
@@ -108,26 +134,29 @@ for f in "$@"; do
   seen[$s]=$f
 done
 
-top=$(cd -- "$(dirname -- "$0")/.." && pwd)
-find_program() {  # name, $NAME override, path under build/release
+find_program() {  # name, $NAME override, path under build/release, path beside this script once installed
   if [ -n "$2" ]; then
     [ -x "$2" ] || die "$2: not an executable ($1)"
     realpath -- "$2"
   elif [ -x "$top/build/release/$3" ]; then
     echo "$top/build/release/$3"
+  elif [ -x "$here/$4" ]; then
+    realpath -- "$here/$4"
   elif command -v "$1" >/dev/null; then
     realpath -- "$(command -v "$1")"
   else
     die "$1 not found: build it (scripts/build.sh release), put it on the PATH or set \$${1^^}"
   fi
 }
-quillmere=$(find_program quillmere "${QUILLMERE-}" src/quillmere)
-wgrib=$(find_program wgrib "${WGRIB-}" tools/wgrib/wgrib)
+quillmere=$(find_program quillmere "${QUILLMERE-}" src/quillmere quillmere)
+wgrib=$(find_program wgrib "${WGRIB-}" tools/wgrib/wgrib ../libexec/quillmere/wgrib)
 
 mkdir -p -- "$outdir"
 statuses=$(mktemp)
 trap 'rm -f -- "$statuses"' EXIT
-export CONVERT_MANY_OUTDIR CONVERT_MANY_CONFIG CONVERT_MANY_QUILLMERE CONVERT_MANY_WGRIB_DIR CONVERT_MANY_STATUS
+export CONVERT_MANY_OUTDIR CONVERT_MANY_CONFIG CONVERT_MANY_QUILLMERE CONVERT_MANY_WGRIB_DIR CONVERT_MANY_STATUS \
+  CONVERT_MANY_KEEP_DUMP
+CONVERT_MANY_KEEP_DUMP=$keep_dump
 CONVERT_MANY_STATUS=$statuses
 CONVERT_MANY_OUTDIR=$(realpath -- "$outdir")
 CONVERT_MANY_CONFIG=$(realpath -- "$config")

@@ -70,6 +70,7 @@ test_real_conversions() {
       f=$(basename "$f")
       case "$f" in
         "$name") ;;
+        temp.txt) [ ! -e "$dir/$f" ] || fail "$dir/$f: the dump of a converted file is kept" ;;
         glb_20*.r2c) cmp -s <(without_clock "$ref/$f") <(without_clock "$dir/$f") || fail "$dir/$f differs from a run alone" ;;
         console.txt) cmp -s <(grep -v 'Info:' "$ref/$f") <(grep -v 'Info:' "$dir/$f") || fail "$dir/$f differs from a run alone" ;;
         *) cmp -s "$ref/$f" "$dir/$f" || fail "$dir/$f differs from a run alone" ;;
@@ -77,6 +78,12 @@ test_real_conversions() {
     done
   done
   [ -f "out dir/glb_2017_pcp/2017_sum_pcp.r2c" ] || fail "no yearly total in the pcp folder"
+  [ -f "out dir/glb_2019_pcp/temp.txt" ] || fail "the dump of a failed file is not kept"
+
+  # --keep-dump keeps the dumps, the very dump of a run alone.
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" --keep-dump -c my.cfg -o kept glb_2018_tmp.grb 2>/dev/null) ||
+    fail "--keep-dump: exit status"
+  cmp -s alone/glb_2018_tmp/temp.txt kept/glb_2018_tmp/temp.txt || fail "--keep-dump: the dump is not kept whole"
 
   # A second call must not run in (and mix with) folders that hold earlier outputs.
   local before
@@ -171,6 +178,17 @@ a/x.grb b/x.grb|^convert-many: b/x.grb and a/x.grb would both be converted in ru
 -o|^convert-many: -o needs a value
 EOF
   [ ! -e runs ] || fail "a usage error made the output folder"
+
+  local help
+  help=$("$script" --help) || fail "--help: exit status"
+  expect_match "--help" "convert-many \[-j N\] \[-c CONFIG\] \[-o OUTDIR\] \[--keep-dump\] FILE" "$help"
+  help=$("$script" -h) || fail "-h: exit status"
+  expect_match "-h" "--keep-dump" "$help"
+  expect_match "--version" "^convert-many \(quillmere [0-9]" "$(QUILLMERE=$quillmere "$script" --version)"
+  status=0
+  err=$("$script" --fast a/x.grb 2>&1) || status=$?
+  expect_eq "unknown long option: exit status" 2 "$status"
+  expect_match "unknown long option: message" "^convert-many: unknown option --fast" "$err"
 
   status=0
   err=$(QUILLMERE=$t/none WGRIB=$wgrib "$script" a/x.grb 2>&1) || status=$?

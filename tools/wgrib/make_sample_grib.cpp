@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "sample_clock.h"
 #include "sample_fields.h"
 #include "sample_options.h"
@@ -33,6 +34,16 @@ int write_sample(const wgrib::sample::SampleOptions& options) {
 
 int main(int argc, char** argv) {
   const auto parsed = wgrib::sample::parse_sample_options(std::span<const char* const>(argv + 1, argv + argc));
+  if (parsed.help) {
+    std::fputs(std::string(wgrib::sample::sample_usage_text()).c_str(), stdout);
+    return 0;
+  }
+  if (parsed.version) {
+    std::string text = "make_sample_grib (quillmere " + std::string(quillmere::project_version());
+    if (!quillmere::source_revision().empty()) text += ", revision " + std::string(quillmere::source_revision());
+    std::printf("%s)\n", text.c_str());
+    return 0;
+  }
   if (!parsed.options) {
     const std::string message = "make_sample_grib: " + parsed.error + "\n";
     std::fputs(message.c_str(), stderr);

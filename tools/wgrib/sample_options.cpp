@@ -22,6 +22,8 @@ ParsedSampleOptions parse_sample_options(std::span<const char* const> args) {
   SampleOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view name = args[i];
+    if (name == "-h" || name == "--help") return {std::nullopt, {}, true, false};
+    if (name == "--version") return {std::nullopt, {}, false, true};
     if (i + 1 >= args.size()) {
       return {std::nullopt, "option " + std::string(name) + " needs a value"};
     }
@@ -76,6 +78,8 @@ ParsedSampleOptions parse_sample_options(std::span<const char* const> args) {
 
 std::string_view sample_usage_text() noexcept {
   return "usage: make_sample_grib [options] -o FILE\n"
+         "       make_sample_grib --help | --version\n"
+         "Writes a year of synthetic GRIB edition 1 fields, for demos, tests and benchmarks.\n"
          "  --var pcp|tmp        precipitation in mm (tp, default) or 2 m temperature in K (2t)\n"
          "  --year Y             year of the frames (default 2017)\n"
          "  --frames N           number of messages (default: all that fit in the year)\n"
@@ -86,7 +90,8 @@ std::string_view sample_usage_text() noexcept {
          "                       every frame; 0 for none (default: 50 for pcp, 0 for tmp)\n"
          "  --bits B             bitsPerValue (default 16)\n"
          "  --decimal D          decimalScaleFactor (default 0)\n"
-         "  --seed S             seed of the weather (default 1); same seed, same file\n";
+         "  --seed S             seed of the weather (default 1); same seed, same file\n"
+         "Exit status: 0 when written, 1 when the file cannot be written, 2 on a wrong command line.\n";
 }
 
 long effective_missing_every(const SampleOptions& options) noexcept {

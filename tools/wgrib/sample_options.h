@@ -30,6 +30,8 @@ struct SampleOptions {
 struct ParsedSampleOptions {
   std::optional<SampleOptions> options;
   std::string error;
+  bool help = false;     // -h or --help: the usage on standard output
+  bool version = false;  // --version
 };
 
 // Reads the arguments after the program name (see sample_usage_text()).

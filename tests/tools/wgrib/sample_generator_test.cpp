@@ -284,10 +284,23 @@ TEST(MakeSampleGrib, SameSeedGivesTheSameFileAndWgribDumpsIt) {
             "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
 }
 
+TEST(MakeSampleGrib, HelpAndVersion) {
+  TempDir dir;
+  for (const char* option : {"--help", "-h"}) {
+    const auto help = wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, {"--var", "pcp", option}, dir.path());
+    EXPECT_EQ(help.exit_code, 0) << option;
+    EXPECT_NE(help.out.find("usage: make_sample_grib [options] -o FILE"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  const auto version = wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, {"--version"}, dir.path());
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("make_sample_grib (quillmere 1.0", 0), 0u) << version.out;
+}
+
 TEST(MakeSampleGrib, BadOptionsAndUnwritableOutputFail) {
   TempDir dir;
   const auto bad = wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, {"--var", "snow", "-o", "x"}, dir.path());
-  EXPECT_NE(bad.exit_code, 0);
+  EXPECT_EQ(bad.exit_code, 2);
   EXPECT_NE(bad.err.find("usage"), std::string::npos) << bad.err;
 
   const auto full = wgrib_test::run_program(

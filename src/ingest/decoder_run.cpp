@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -54,7 +55,43 @@ int copy_lines(int fd, output::Sink& console, const std::function<void(std::stri
   return 0;
 }
 
+bool is_executable_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The wgrib installed with quillmere: QUILLMERE_DECODER_FROM_BIN from the folder of this
+// program (found through /proc/self/exe), or "" when this program cannot find itself.
+std::string installed_decoder() {
+  std::vector<char> self(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+  if (n <= 0) return "";
+  std::string path(self.data(), static_cast<std::size_t>(n));
+  path.erase(path.rfind('/') + 1);
+  return path + QUILLMERE_DECODER_FROM_BIN;
+}
+
 }  // namespace
+
+std::string find_decoder() {
+  if (is_executable_file("wgrib")) return "./wgrib";
+  const char* search = std::getenv("PATH");
+  std::string_view rest = search != nullptr ? search : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    // An empty entry is the working folder, as for a shell.
+    const std::string candidate = (folder.empty() ? std::string(".") : std::string(folder)) + "/wgrib";
+    if (is_executable_file(candidate)) return candidate;
+  }
+  const std::string installed = installed_decoder();
+  if (!installed.empty() && is_executable_file(installed)) return installed;
+  throw Error("wgrib", 0,
+              "cannot find the decoder: no executable ./wgrib in the working folder, no wgrib on the PATH, and none "
+              "installed with quillmere (" +
+                  (installed.empty() ? std::string("its folder is unknown") : installed) + ")");
+}
 
 std::string decoder_input_name(std::string_view input_name_entry) {
   std::string name(trim_trailing_blanks(input_name_entry));
@@ -94,11 +131,7 @@ void run_decoder(const std::string& input_name, output::Sink& console,
   if (::unlink(kDumpFile) != 0 && errno != ENOENT) {
     throw Error(kDumpFile, 0, std::string("cannot remove the dump of an earlier run: ") + std::strerror(errno));
   }
-  // A decoder in the working folder comes before the one on the search path.
-  struct stat info {};
-  const bool local = ::stat("wgrib", &info) == 0 && S_ISREG(info.st_mode) && ::access("wgrib", X_OK) == 0;
-  const char* program = local ? "./wgrib" : "wgrib";
-
+  const std::string program = find_decoder();
   const std::vector<std::string> arguments = decoder_arguments(input_name);
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -115,15 +148,12 @@ void run_decoder(const std::string& input_name, output::Sink& console,
   ::posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
   console.flush();  // the decoder's own messages follow ours on the console
   pid_t pid = 0;
-  const int spawn_error = local ? ::posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ)
-                                : ::posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ);
+  const int spawn_error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   if (spawn_error != 0) {
     ::close(pipe_fds[0]);
-    throw Error("wgrib", 0,
-                std::string("cannot run the decoder (") + std::strerror(spawn_error) +
-                    "): no executable ./wgrib in the working folder and no wgrib on the PATH");
+    throw Error(program, 0, std::string("cannot run the decoder: ") + std::strerror(spawn_error));
   }
   int read_error = 0;
   int status = 0;

@@ -23,8 +23,12 @@ void check_input(const std::string& input_name);
 // column 59); a longer name widens its column so that the whole name shows.
 std::string decoder_command_text(const std::string& input_name);
 
-// Removes an old temp.txt, then runs the decoder and waits for it: "./wgrib" when the
-// working folder holds an executable of that name, else "wgrib" from PATH. What the decoder
+// The decoder to run: "./wgrib" when the working folder holds an executable of that name, else
+// the first wgrib on the PATH, else the one installed with quillmere. Throws Error when there
+// is none.
+std::string find_decoder();
+
+// Removes an old temp.txt, then runs the decoder (find_decoder) and waits for it. What the decoder
 // prints on its standard output is copied unchanged, as it comes, to `console`, and each of
 // its lines (without the line end) is handed to `output_line`. Throws Error when the decoder
 // cannot be started, exits non-zero or dies by a signal.

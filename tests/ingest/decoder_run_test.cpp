@@ -76,7 +76,11 @@ TEST(DecoderRun, FailuresOfTheDecoderStopTheRun) {
   const Case cases[] = {
       {"exit status", "#!/bin/sh\necho 'cannot read the input' >&2\nexit 3\n", "failed with exit status 3", {}},
       {"signal", "#!/bin/sh\nkill -9 $$\n", "killed by signal 9", {}},
-      {"not found", "", "cannot run the decoder", {{"PATH", "/nonexistent"}}},
+      {"not found",
+       "",
+       "wgrib: cannot find the decoder: no executable ./wgrib in the working folder, no wgrib on the PATH, and none "
+       "installed with quillmere (",
+       {{"PATH", "/nonexistent"}}},
       // an old dump is removed first, so a decoder that writes nothing never passes it off
       {"stale dump", "#!/bin/sh\nexit 0\n", "temp.txt: cannot open for reading", {}},
   };

@@ -52,7 +52,7 @@ test_real_conversions() {
   expect_match "tmp summary" "^glb_2018_tmp\.grb +frames +5  exit +0 +$seconds  $t/out dir/glb_2018_tmp$" "$out"
   expect_match "broken summary" "^glb_2019_pcp\.grb +frames +0  exit +1 +$seconds  $t/out dir/glb_2019_pcp$" "$out"
   expect_eq "total line" "convert-many: 3 files, 2 converted, 1 failed" "$(tail -n 1 <<<"$out")"
-  grep -q "^quillmere: wgrib: the decoder failed" "out dir/glb_2019_pcp/errors.txt" || fail "broken file: quillmere's message not kept"
+  grep -Eq "^quillmere: [^ ]*wgrib: the decoder failed" "out dir/glb_2019_pcp/errors.txt" || fail "broken file: quillmere's message not kept"
 
   # Each folder holds what quillmere writes when run on its own in a folder of its own.
   local grib name

@@ -31,6 +31,7 @@ ParsedOptions parse_look_options(std::span<const char* const> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "-h" || arg == "--help") return UsageRequest{};
+    if (arg == "--version") return VersionRequest{};
     std::string_view name = arg;
     std::optional<std::string_view> value;
     if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {

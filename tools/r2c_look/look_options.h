@@ -17,13 +17,14 @@ struct LookOptions {
   std::string output;                 // -o OUT.png; empty: the default name
 };
 
-struct UsageRequest {};  // -h / --help
+struct UsageRequest {};    // -h / --help
+struct VersionRequest {};  // --version
 
 struct UsageError {
   std::string message;
 };
 
-using ParsedOptions = std::variant<LookOptions, UsageRequest, UsageError>;
+using ParsedOptions = std::variant<LookOptions, UsageRequest, VersionRequest, UsageError>;
 
 // Parses the arguments after the program name: FILE [--frame N] [--cell PX] [--max V]
 // [-o OUT.png] in any order, "--name value" or "--name=value".

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "base/error.h"
+#include "base/version.h"
 #include "look_options.h"
 #include "look_run.h"
 
@@ -13,6 +14,12 @@ int main(int argc, char** argv) {
   const auto parsed = r2c_look::parse_look_options(std::span<const char* const>(argv + 1, argv + argc));
   if (std::holds_alternative<r2c_look::UsageRequest>(parsed)) {
     std::fputs(r2c_look::usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (std::holds_alternative<r2c_look::VersionRequest>(parsed)) {
+    std::string text = "r2c-look (quillmere " + std::string(quillmere::project_version());
+    if (!quillmere::source_revision().empty()) text += ", revision " + std::string(quillmere::source_revision());
+    std::printf("%s)\n", text.c_str());
     return 0;
   }
   if (const auto* error = std::get_if<r2c_look::UsageError>(&parsed)) {

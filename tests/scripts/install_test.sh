@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs the installed programs from another
+# folder, with nothing of the build on the PATH: quillmere finds the wgrib installed with it.
+#   install_test.sh BUILD_DIR
+set -uo pipefail
+
+build=$1
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf -- "$prefix" "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
+
+for f in bin/quillmere bin/r2c-look bin/make_sample_grib bin/convert-many libexec/quillmere/wgrib; do
+  [ -x "$prefix/$f" ] || fail "$f: not installed as a program"
+done
+[ ! -e "$prefix/bin/wgrib" ] || fail "bin/wgrib: would shadow another wgrib on the PATH"
+[ -f "$prefix/share/quillmere/quillmere.cfg" ] || fail "share/quillmere/quillmere.cfg: not installed"
+for page in quillmere r2c-look make_sample_grib convert-many; do
+  grep -q '^\.TH' "$prefix/share/man/man1/$page.1" 2>/dev/null || fail "share/man/man1/$page.1: no man page"
+done
+
+cd "$work" || exit 1
+export PATH=$prefix/bin:/usr/bin:/bin
+make_sample_grib --var pcp --year 2017 --ni 72 --nj 37 --frames 8 -o glb_2017_pcp.grb >/dev/null ||
+  fail "make_sample_grib"
+cp "$prefix/share/quillmere/quillmere.cfg" .
+status=0
+quillmere glb_2017_pcp.grb >console.txt 2>errors.txt </dev/null || status=$?
+[ "$status" = 0 ] || fail "quillmere: exit $status: $(cat errors.txt)"
+[ "$(grep -c '^:frame' glb_2017_pcp.r2c 2>/dev/null)" = 8 ] || fail "quillmere: not 8 frames"
+grep -q '^Normal ending' console.txt || fail "quillmere: no normal ending"
+[ -f 2017_sum_pcp.r2c ] || fail "quillmere: no yearly total"
+
+r2c-look 2017_sum_pcp.r2c >/dev/null 2>errors.txt || fail "r2c-look: $(cat errors.txt)"
+[ -s 2017_sum_pcp.png ] || fail "r2c-look: no picture"
+
+mkdir in
+mv glb_2017_pcp.grb in/
+status=0
+convert-many -c quillmere.cfg -o runs in/glb_2017_pcp.grb >/dev/null 2>errors.txt || status=$?
+[ "$status" = 0 ] || fail "convert-many: exit $status: $(cat errors.txt)"
+[ "$(grep -c '^:frame' runs/glb_2017_pcp/glb_2017_pcp.r2c 2>/dev/null)" = 8 ] || fail "convert-many: not 8 frames"
+[ ! -e runs/glb_2017_pcp/temp.txt ] || fail "convert-many: the dump was kept"
+
+for program in quillmere r2c-look make_sample_grib convert-many; do
+  "$program" --version >/dev/null 2>&1 || fail "$program --version"
+  "$program" --help >/dev/null 2>&1 || fail "$program --help"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "install: all checks passed"

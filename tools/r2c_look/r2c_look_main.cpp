@@ -17,9 +17,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::holds_alternative<r2c_look::VersionRequest>(parsed)) {
-    std::string text = "r2c-look (quillmere " + std::string(quillmere::project_version());
-    if (!quillmere::source_revision().empty()) text += ", revision " + std::string(quillmere::source_revision());
-    std::printf("%s)\n", text.c_str());
+    std::printf("%s\n", quillmere::tool_version("r2c-look").c_str());
     return 0;
   }
   if (const auto* error = std::get_if<r2c_look::UsageError>(&parsed)) {

@@ -89,10 +89,8 @@ long dump_records(GribFileReader& reader, OutputFile* out, const DumpOptions& op
 
 std::string version_text() {
   const long api = codes_get_api_version();  // major * 10000 + minor * 100 + revision
-  std::string text = "wgrib (quillmere " + std::string(quillmere::project_version());
-  if (!quillmere::source_revision().empty()) text += ", revision " + std::string(quillmere::source_revision());
-  return text + "), on ecCodes " + std::to_string(api / 10000) + "." + std::to_string(api / 100 % 100) + "." +
-         std::to_string(api % 100);
+  return quillmere::tool_version("wgrib") + ", on ecCodes " + std::to_string(api / 10000) + "." +
+         std::to_string(api / 100 % 100) + "." + std::to_string(api % 100);
 }
 
 void dump_grib_file(const DumpOptions& options, std::FILE* inventory, std::FILE* diagnostics) {

@@ -39,9 +39,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.version) {
-    std::string text = "make_sample_grib (quillmere " + std::string(quillmere::project_version());
-    if (!quillmere::source_revision().empty()) text += ", revision " + std::string(quillmere::source_revision());
-    std::printf("%s)\n", text.c_str());
+    std::printf("%s\n", quillmere::tool_version("make_sample_grib").c_str());
     return 0;
   }
   if (!parsed.options) {

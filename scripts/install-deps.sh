@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo and the tests need, when missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libgtest-dev libpng-dev clang clang-format libclang-rt-14-dev help2man time libbenchmark-dev)
+packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libgtest-dev libpng-dev clang clang-format libclang-rt-14-dev help2man cdo time libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,12 +16,12 @@ fail() {
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 
-for f in bin/quillmere bin/r2c-look bin/make_sample_grib bin/convert-many libexec/quillmere/wgrib; do
+for f in bin/quillmere bin/quillmere-cfg bin/r2c-look bin/make_sample_grib bin/convert-many libexec/quillmere/wgrib; do
   [ -x "$prefix/$f" ] || fail "$f: not installed as a program"
 done
 [ ! -e "$prefix/bin/wgrib" ] || fail "bin/wgrib: would shadow another wgrib on the PATH"
 [ -f "$prefix/share/quillmere/quillmere.cfg" ] || fail "share/quillmere/quillmere.cfg: not installed"
-for page in quillmere r2c-look make_sample_grib convert-many; do
+for page in quillmere quillmere-cfg r2c-look make_sample_grib convert-many; do
   grep -q '^\.TH' "$prefix/share/man/man1/$page.1" 2>/dev/null || fail "share/man/man1/$page.1: no man page"
 done
 
@@ -29,7 +29,7 @@ cd "$work" || exit 1
 export PATH=$prefix/bin:/usr/bin:/bin
 make_sample_grib --var pcp --year 2017 --ni 72 --nj 37 --frames 8 -o glb_2017_pcp.grb >/dev/null ||
   fail "make_sample_grib"
-cp "$prefix/share/quillmere/quillmere.cfg" .
+quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg"
 status=0
 quillmere glb_2017_pcp.grb >console.txt 2>errors.txt </dev/null || status=$?
 [ "$status" = 0 ] || fail "quillmere: exit $status: $(cat errors.txt)"
@@ -48,7 +48,7 @@ convert-many -c quillmere.cfg -o runs in/glb_2017_pcp.grb >/dev/null 2>errors.tx
 [ "$(grep -c '^:frame' runs/glb_2017_pcp/glb_2017_pcp.r2c 2>/dev/null)" = 8 ] || fail "convert-many: not 8 frames"
 [ ! -e runs/glb_2017_pcp/temp.txt ] || fail "convert-many: the dump was kept"
 
-for program in quillmere r2c-look make_sample_grib convert-many; do
+for program in quillmere quillmere-cfg r2c-look make_sample_grib convert-many; do
   "$program" --version >/dev/null 2>&1 || fail "$program --version"
   "$program" --help >/dev/null 2>&1 || fail "$program --help"
 done

@@ -111,6 +111,8 @@ std::string encode_reduced_grib1() {
   return message_bytes(h);
 }
 
+std::string encode_sample(const char* name) { return message_bytes(from_sample(name)); }
+
 std::string encode_grib2() {
   Handle h = from_sample("GRIB2");
   return message_bytes(h);

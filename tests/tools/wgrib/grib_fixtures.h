@@ -35,6 +35,9 @@ std::string encode_regular_grib1(const RegularGrib& grib);
 // length) holding 250 + 0.75 * (i % 97) at point i.
 std::string encode_reduced_grib1();
 
+// The message of one of ecCodes' samples, as it stands ("regular_gg_sfc_grib1", ...).
+std::string encode_sample(const char* name);
+
 // A small GRIB edition 2 message.
 std::string encode_grib2();
 

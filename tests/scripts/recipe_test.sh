@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The README's recipe "From reanalysis to basin forcing", run for real with ecCodes' tools and
+# CDO: two variables over two years, split and selected, through GRIB2 and back, cropped to a
+# basin box (and regridded to a basin grid), configured by quillmere-cfg and converted. Checks
+# the frame count, the header against the crop, the row order, and one cell of one frame
+# against grib_get_data at its latitude and longitude.
+#   recipe_test.sh QUILLMERE WGRIB MAKE_SAMPLE_GRIB QUILLMERE_CFG R2C_LOOK   (the build's programs)
+set -uo pipefail
+
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+expect_eq() {  # what, expected, actual
+  [ "$2" = "$3" ] || fail "$1: expected [$2], found [$3]"
+}
+# The programs under their installed names, first on the PATH.
+mkdir "$work/bin"
+names=(quillmere wgrib make_sample_grib quillmere-cfg r2c-look)
+for k in 0 1 2 3 4; do ln -s "$(realpath "${@:k+1:1}")" "$work/bin/${names[k]}"; done
+export PATH=$work/bin:$PATH
+cd "$work" || exit 1
+
+# A download: global 5-degree 6-hourly precipitation and temperature, the end of 2016 and all
+# of 2017, in one GRIB2 file.
+make_sample_grib --var pcp --year 2016 --start-hour 0 --ni 72 --nj 37 --frames 1464 -o p2016.grb >/dev/null
+make_sample_grib --var pcp --year 2017 --ni 72 --nj 37 -o p2017.grb >/dev/null
+make_sample_grib --var tmp --year 2017 --ni 72 --nj 37 --frames 8 -o t2017.grb >/dev/null
+cat p2016.grb p2017.grb t2017.grb >download1.grb
+grib_set -s edition=2 download1.grb download.grb || fail "grib_set -s edition=2"
+
+# --- the recipe, as the README shows it ---
+grib_copy -w shortName=tp download.grb tp.grb || fail "select the variable"
+grib_set -s edition=1 tp.grb tp1.grb || fail "GRIB2 to GRIB1"
+grib_copy tp1.grb 'glb_[year]_pcp.grb' || fail "split by year"
+mkdir -p basin
+cdo -s sellonlatbox,-110,-90,40,60 glb_2017_pcp.grb basin/glb_2017_pcp.grb || fail "crop to a box"
+records=$(wgrib -s basin/glb_2017_pcp.grb | wc -l)
+first=$(wgrib -s basin/glb_2017_pcp.grb | head -n 1 | cut -d: -f3)
+last=$(wgrib -s basin/glb_2017_pcp.grb | tail -n 1 | cut -d: -f3)
+expect_eq "records of 2017" 1460 "$records"
+expect_eq "first date" "d=17010100" "$first"
+expect_eq "last date" "d=17123118" "$last"
+expect_eq "records of 2016" 1464 "$(wgrib -s glb_2016_pcp.grb | wc -l)"
+cd basin || exit 1
+quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg"
+status=0
+quillmere glb_2017_pcp.grb >console.txt 2>errors.txt || status=$?
+expect_eq "quillmere exit status" 0 "$status"
+r2c-look glb_2017_pcp.r2c --frame 100 >/dev/null 2>&1 || fail "r2c-look"
+[ -s glb_2017_pcp_frame100.png ] || fail "r2c-look: no picture"
+
+# --- the checks ---
+expect_eq "frames" 1460 "$(grep -c '^:frame' glb_2017_pcp.r2c)"
+header() { sed -n "s/^:$1 *//p" glb_2017_pcp.r2c | tr -d '\r '; }
+expect_eq "xOrigin" "-112.500000" "$(header xOrigin)"
+expect_eq "yOrigin" "37.500000" "$(header yOrigin)"
+expect_eq "xCount" 5 "$(header xCount)"
+expect_eq "yCount" 5 "$(header yCount)"
+expect_eq "xDelta" "5.000000" "$(header xDelta)"
+expect_eq "yDelta" "5.000000" "$(header yDelta)"
+expect_eq "domain code" "NW" "$(sed -n 11p quillmere.cfg | cut -c1-2)"
+
+# The wettest cell of the first wet frame from frame 100 on, by grib_get_data, against the same
+# cell of the frame file: the frame's rows go south to north from the origin, its columns west
+# to east.
+frame=100
+while :; do
+  read -r lat lon value < <(grib_get_data -w count=$frame glb_2017_pcp.grb | tail -n +2 | sort -g -k3 | tail -n 1)
+  [ -n "${value-}" ] || { fail "grib_get_data gave no values"; break; }
+  [ "$(awk -v v="$value" 'BEGIN { print (v > 0) }')" = 1 ] && break
+  frame=$((frame + 1))
+  [ "$frame" -le 1460 ] || { fail "no wet frame in the box"; break; }
+done
+lon=$(awk -v l="$lon" 'BEGIN { if (l >= 180) l -= 360; print l }')
+row=$(awk -v y="$lat" 'BEGIN { printf "%d", (y - 37.5) / 5 + 1 }')
+column=$(awk -v x="$lon" 'BEGIN { printf "%d", (x + 112.5) / 5 + 1 }')
+scale=$(sed -n 10p quillmere.cfg | awk '{ print $1 }')
+want=$(awk -v v="$value" -v s="$scale" 'BEGIN { printf "%.3f", v * s }')
+got=$(awk -v f="$frame" -v r="$row" -v c="$column" '
+  /^:frame/ { n++; k = 0; next }
+  n == f && !/^:/ { k++; if (k == r) { gsub(/\r/, ""); print substr($0, (c - 1) * 8 + 1, 8) + 0; exit } }
+' glb_2017_pcp.r2c)
+expect_eq "frame $frame at $lat N $lon E" "$(awk -v w="$want" 'BEGIN { print w + 0 }')" "$got"
+
+# Regridded to a basin grid description: CDO writes rows south to north, which the
+# configuration then says.
+cd "$work" || exit 1
+cat >basin.grid <<'GRID'
+gridtype = lonlat
+xsize    = 8
+ysize    = 6
+xfirst   = -108.75
+xinc     = 2.5
+yfirst   = 41.25
+yinc     = 2.5
+GRID
+mkdir regridded
+cdo -s remapcon,basin.grid glb_2017_pcp.grb regridded/glb_2017_pcp.grb || fail "regrid to a basin grid"
+cd regridded || exit 1
+quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg on the regridded file"
+expect_eq "regridded xOrigin" "-110" "$(sed -n 1p quillmere.cfg | awk '{ print $1 }')"
+expect_eq "regridded yOrigin" "40" "$(sed -n 2p quillmere.cfg | awk '{ print $1 }')"
+expect_eq "regridded domain code" "SN" "$(sed -n 11p quillmere.cfg | cut -c1-2)"
+status=0
+quillmere glb_2017_pcp.grb >console.txt 2>errors.txt || status=$?
+expect_eq "regridded: quillmere exit status" 0 "$status"
+expect_eq "regridded: frames" 1460 "$(grep -c '^:frame' glb_2017_pcp.r2c)"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "recipe: all checks passed"

@@ -1,0 +1,173 @@
+// quillmere-cfg on GRIB1 files made with ecCodes in the layouts users meet: each configuration
+// compared whole, each refusal with its reason and the command that fixes it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "grib_fixtures.h"
+#include "support/program_run.h"
+
+namespace {
+
+using quillmere::testing::ProgramResult;
+using quillmere::testing::run_in;
+using quillmere::testing::WorkFolder;
+using wgrib_test::RegularGrib;
+
+using Keys = std::vector<std::pair<std::string, long>>;
+
+// Two records of an 8 x 5 grid, `step` hours apart from 2017-01-01 00:00, with `keys` set.
+std::string two_records(const Keys& keys, bool south_to_north = false, long step = 6) {
+  std::string bytes;
+  for (long k = 0; k < 2; ++k) {
+    RegularGrib g;
+    g.ni = 8;
+    g.nj = 5;
+    g.j_scans_positively = south_to_north ? 1 : 0;
+    g.time = k * step * 100;
+    g.keys = keys;
+    g.values = std::vector<double>(40, 1.0);
+    bytes += wgrib_test::encode_regular_grib1(g);
+  }
+  return bytes;
+}
+
+ProgramResult run(const WorkFolder& folder, const std::string& grib, const std::vector<std::string>& options = {}) {
+  folder.write("in.grb", grib);
+  std::vector<std::string> args = options;
+  args.push_back("in.grb");
+  return run_in(folder.path(), QUILLMERE_CFG_BINARY, args);
+}
+
+const Keys kEcmwfTotalPrecipitation = {{"centre", 98}, {"table2Version", 128}, {"indicatorOfParameter", 228}};
+
+TEST(QuillmereCfg, RowsNorthToSouthPrecipitationInMetres) {
+  WorkFolder folder;
+  const ProgramResult r = run(folder, two_records(kEcmwfTotalPrecipitation));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "-0.5        xOrigin: west edge of the first column (its centre at longitude 0 minus half of 1 degree)\n"
+            "5.5         yOrigin: south edge of the southernmost row (its centre at latitude 6 minus half of 1 "
+            "degree)\n"
+            "8           xcount: Ni, columns west to east\n"
+            "5           ycount: Nj, rows from latitude 6 to 10\n"
+            "1           xDelta: iDirectionIncrement in degrees\n"
+            "1           yDelta: jDirectionIncrement in degrees\n"
+            "LATLONG     projection (--projection)\n"
+            "WGS84       ellipsoid (--ellipsoid)\n"
+            "6           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 06:00\n"
+            "1000        scale factor: tp in m: 1000 makes mm\n"
+            "NW          domain code: the rows run north to south in the file: written last row first\n"
+            "--          kelvin code: tp in m, not kelvin (not dK)\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// Rows south to north from -180, a precipitation rate every 3 hours, texts given.
+TEST(QuillmereCfg, RowsSouthToNorthFromMinus180ARateEveryThreeHours) {
+  WorkFolder folder;
+  const Keys rate = {
+      {"indicatorOfParameter", 59}, {"longitudeOfFirstGridPoint", -180000}, {"longitudeOfLastGridPoint", -173000}};
+  const ProgramResult r = run(folder, two_records(rate, true, 3), {"--projection", "LAT LONG", "--ellipsoid", "GRS80"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "-180.5      xOrigin: west edge of the first column (its centre at longitude -180 minus half of 1 degree)\n"
+            "-10.5       yOrigin: south edge of the southernmost row (its centre at latitude -10 minus half of 1 "
+            "degree)\n"
+            "8           xcount: Ni, columns west to east\n"
+            "5           ycount: Nj, rows from latitude -10 to -6\n"
+            "1           xDelta: iDirectionIncrement in degrees\n"
+            "1           yDelta: jDirectionIncrement in degrees\n"
+            "'LAT LONG'  projection (--projection)\n"
+            "GRS80       ellipsoid (--ellipsoid)\n"
+            "3           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 03:00\n"
+            "10800       scale factor: prate in kg m**-2 s**-1: a rate per second, times the 10800 s of one time "
+            "step\n"
+            "SN          domain code: the rows run south to north in the file, as r2c's do (not NW)\n"
+            "--          kelvin code: prate in kg m**-2 s**-1, not kelvin (not dK)\n");
+}
+
+// Longitudes from 0 to 360, as CDO writes a box it cut west of Greenwich, and kelvin.
+TEST(QuillmereCfg, LongitudesBeyond180AndKelvin) {
+  WorkFolder folder;
+  const Keys basin = {
+      {"indicatorOfParameter", 11}, {"longitudeOfFirstGridPoint", 250000}, {"longitudeOfLastGridPoint", 257000}};
+  const ProgramResult r = run(folder, two_records(basin));
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "-110.5      xOrigin: west edge of the first column (its centre at longitude -110 minus half of 1 degree)");
+  EXPECT_NE(r.out.find("\n1           scale factor: t in K: as decoded\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\ndK          kelvin code: t in K, converted to degrees C\n"), std::string::npos) << r.out;
+}
+
+TEST(QuillmereCfg, GridsR2cCannotHoldAreRefusedWithTheCommandThatFixesThem) {
+  struct Case {
+    const char* what;
+    std::string grib;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"reduced", wgrib_test::encode_reduced_grib1(),
+       "quillmere-cfg: in.grb: the grid is reduced (reduced_gg): its rows hold different numbers of points; make it "
+       "regular, e.g. `cdo remapbil,r360x181 in.grb OUT`\n"},
+      {"Gaussian", wgrib_test::encode_sample("regular_gg_sfc_grib1"),
+       "quillmere-cfg: in.grb: the grid is Gaussian (regular_gg): its latitudes are not evenly spaced; regrid it, "
+       "e.g. `cdo remapbil,r360x181 in.grb OUT`\n"},
+      {"rotated", wgrib_test::encode_sample("rotated_ll_sfc_grib1"),
+       "quillmere-cfg: in.grb: the grid is rotated (rotated_ll): regrid it to a regular latitude/longitude grid, "
+       "e.g. `cdo remapbil,r360x181 in.grb OUT` or `cdo remapcon,basin.grid in.grb OUT`\n"},
+      {"projected", wgrib_test::encode_sample("polar_stereographic_sfc_grib1"),
+       "quillmere-cfg: in.grb: the grid is projected (polar_stereographic): regrid it to a regular "
+       "latitude/longitude grid, e.g. `cdo remapcon,basin.grid in.grb OUT` with a grid description of the basin\n"},
+      {"east to west", two_records({{"iScansNegatively", 1}}),
+       "quillmere-cfg: in.grb: the columns run east to west (iScansNegatively=1): `cdo invertlon in.grb OUT` turns "
+       "them\n"},
+      {"GRIB2", wgrib_test::encode_grib2() + two_records({}),
+       "quillmere-cfg: in.grb: the first message is GRIB edition 2, and quillmere converts GRIB1: `grib_set -s "
+       "edition=1 in.grb OUT`\n"},
+      {"one record", two_records({}).substr(0, two_records({}).size() / 2),
+       "quillmere-cfg: in.grb: the file holds one record: the time step cannot be read from it; give --time-step "
+       "HOURS\n"},
+      {"not GRIB", "station,date,precipitation\n", "quillmere-cfg: in.grb: no GRIB message found\n"},
+  };
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    const ProgramResult r = run(folder, c.grib);
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(r.err, c.message) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+  }
+  // A file of one record, its time step given.
+  WorkFolder folder;
+  const ProgramResult r = run(folder, two_records({}).substr(0, two_records({}).size() / 2), {"--time-step", "24"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n24          time step in hours (--time-step)\n"), std::string::npos) << r.out;
+}
+
+TEST(QuillmereCfg, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* text;  // in standard output (exit 0) or standard error
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: quillmere-cfg [--projection TEXT]"},
+      {{"--version"}, 0, "quillmere-cfg (quillmere 1.0"},
+      {{}, 2, "quillmere-cfg: no GRIB file given\nusage:"},
+      {{"--time-step", "0", "in.grb"}, 2, "quillmere-cfg: --time-step takes a whole number of hours, 1 or more"},
+      {{"--projection"}, 2, "quillmere-cfg: --projection takes a text"},
+      {{"-x", "in.grb"}, 2, "quillmere-cfg: unknown option '-x'"},
+      {{"a.grb", "b.grb"}, 2, "quillmere-cfg: one GRIB file at a time"},
+      {{"missing.grb"}, 1, "quillmere-cfg: missing.grb: cannot open for reading: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_CFG_BINARY, c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.text;
+    const std::string& where = c.exit_code == 0 ? r.out : r.err;
+    EXPECT_NE(where.find(c.text), std::string::npos) << where;
+  }
+}
+
+}  // namespace

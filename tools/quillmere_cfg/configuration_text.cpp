@@ -1,0 +1,153 @@
+#include "configuration_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace quillmere_cfg {
+namespace {
+
+// The shortest text that reads back as `value`.
+std::string number(double value) {
+  if (value == 0) value = 0;  // no "-0"
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// "value" padded to a column, then the comment.
+std::string record(const std::string& value, const std::string& comment) {
+  std::string line = value;
+  line.resize(std::max<std::size_t>(line.size() + 2, 12), ' ');
+  return line + comment + "\n";
+}
+
+// A longitude in [-180, 180).
+double centred(double longitude) {
+  double l = std::fmod(longitude + 180.0, 360.0);
+  if (l < 0) l += 360.0;
+  return l - 180.0;
+}
+
+// A text value as the configuration reader takes it: quoted when it holds a blank, comma, slash
+// or quote (a quote doubled inside).
+std::string text_value(const std::string& value) {
+  if (!value.empty() && value.find_first_of(" ,/'\"\t") == std::string::npos) return value;
+  std::string quoted = "'";
+  for (const char c : value) {
+    quoted += c;
+    if (c == '\'') quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string degrees(double value) { return number(value) + (value == 1 ? " degree" : " degrees"); }
+
+}  // namespace
+
+std::variant<std::string, Refusal> configuration_text(const GribFacts& f, const Settings& settings) {
+  const std::string in = f.file;
+  if (f.edition != 1) {
+    return Refusal{"the first message is GRIB edition " + std::to_string(f.edition) +
+                   ", and quillmere converts GRIB1: `grib_set -s edition=1 " + in + " OUT`"};
+  }
+  const std::string& type = f.grid_type;
+  if (type.starts_with("reduced")) {
+    return Refusal{"the grid is reduced (" + type +
+                   "): its rows hold different numbers of points; make it regular, e.g. `cdo remapbil,r360x181 " + in +
+                   " OUT`"};
+  }
+  if (type == "regular_gg") {
+    return Refusal{
+        "the grid is Gaussian (regular_gg): its latitudes are not evenly spaced; regrid it, e.g. `cdo "
+        "remapbil,r360x181 " +
+        in + " OUT`"};
+  }
+  if (type == "rotated_ll" || type.starts_with("rotated")) {
+    return Refusal{"the grid is rotated (" + type +
+                   "): regrid it to a regular latitude/longitude grid, e.g. `cdo "
+                   "remapbil,r360x181 " +
+                   in + " OUT` or `cdo remapcon,basin.grid " + in + " OUT`"};
+  }
+  if (type != "regular_ll") {
+    return Refusal{"the grid is projected (" + type +
+                   "): regrid it to a regular latitude/longitude grid, e.g. `cdo "
+                   "remapcon,basin.grid " +
+                   in + " OUT` with a grid description of the basin"};
+  }
+  if (f.i_scans_negatively) {
+    return Refusal{"the columns run east to west (iScansNegatively=1): `cdo invertlon " + in + " OUT` turns them"};
+  }
+  if (f.ni < 1 || f.nj < 1 || f.i_increment <= 0 || (f.nj > 1 && f.j_increment <= 0)) {
+    return Refusal{"the grid's counts or increments are missing (Ni " + std::to_string(f.ni) + ", Nj " +
+                   std::to_string(f.nj) + "): regrid it, e.g. `cdo remapbil,r360x181 " + in + " OUT`"};
+  }
+
+  long step = 0;
+  std::string step_comment;
+  if (settings.time_step) {
+    step = *settings.time_step;
+    step_comment = "time step in hours (--time-step)";
+  } else if (f.second_valid) {
+    const long long minutes = *f.second_valid - f.first_valid;
+    if (minutes <= 0 || minutes % 60 != 0) {
+      return Refusal{"the first two records are valid at " + f.first_valid_text + " and " + f.second_valid_text +
+                     ", not a whole number of hours apart: check their order with `wgrib " + in +
+                     "`, or give --time-step"};
+    }
+    step = static_cast<long>(minutes / 60);
+    step_comment =
+        "time step in hours: records 1 and 2 are valid at " + f.first_valid_text + " and " + f.second_valid_text;
+  } else {
+    return Refusal{"the file holds one record: the time step cannot be read from it; give --time-step HOURS"};
+  }
+
+  // r2c grids start at the corner of their first cell: the south-west one, rows going north.
+  const double dx = f.i_increment;
+  const double dy = f.nj > 1 ? f.j_increment : dx;
+  const double west_centre = centred(f.first_longitude);
+  const double south_centre = f.j_scans_positively ? f.first_latitude : f.last_latitude;
+  const double north_centre = f.j_scans_positively ? f.last_latitude : f.first_latitude;
+  const std::string dx_text = degrees(dx);
+  const std::string dy_text = degrees(dy);
+
+  // The scale factor makes precipitation millimetres per frame.
+  std::string scale = "1";
+  std::string scale_comment = "scale factor: " + f.short_name + " in " + f.units;
+  const std::string& u = f.units;
+  if (u == "m") {
+    scale = "1000";
+    scale_comment += ": 1000 makes mm";
+  } else if (u == "kg m**-2 s**-1" || u == "kg m-2 s-1" || u == "m s**-1") {
+    const long seconds = step * 3600 * (u == "m s**-1" ? 1000 : 1);
+    scale = std::to_string(seconds);
+    scale_comment += ": a rate per second, times the " + std::to_string(step * 3600) + " s of one time step" +
+                     (u == "m s**-1" ? " and 1000 mm a metre" : "");
+  } else if (u == "kg m**-2" || u == "mm" || u == "kg m-2") {
+    scale_comment += ": already mm";
+  } else {
+    scale_comment += ": as decoded";
+  }
+
+  std::string text;
+  text += record(number(west_centre - dx / 2), "xOrigin: west edge of the first column (its centre at longitude " +
+                                                   number(west_centre) + " minus half of " + dx_text + ")");
+  text += record(number(south_centre - dy / 2), "yOrigin: south edge of the southernmost row (its centre at latitude " +
+                                                    number(south_centre) + " minus half of " + dy_text + ")");
+  text += record(std::to_string(f.ni), "xcount: Ni, columns west to east");
+  text += record(std::to_string(f.nj),
+                 "ycount: Nj, rows from latitude " + number(south_centre) + " to " + number(north_centre));
+  text += record(number(dx), "xDelta: iDirectionIncrement in degrees");
+  text += record(number(dy), "yDelta: jDirectionIncrement in degrees");
+  text += record(text_value(settings.projection), "projection (--projection)");
+  text += record(text_value(settings.ellipsoid), "ellipsoid (--ellipsoid)");
+  text += record(std::to_string(step), step_comment);
+  text += record(scale, scale_comment);
+  text += f.j_scans_positively
+              ? record("SN", "domain code: the rows run south to north in the file, as r2c's do (not NW)")
+              : record("NW", "domain code: the rows run north to south in the file: written last row first");
+  text += u == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
+                   : record("--", "kelvin code: " + f.short_name + " in " + u + ", not kelvin (not dK)");
+  return text;
+}
+
+}  // namespace quillmere_cfg

@@ -1,0 +1,30 @@
+#pragma once
+// The quillmere.cfg of a GRIB file's grid: its twelve records, each value followed by a short
+// comment saying where it came from (quillmere reads the value and skips the rest of the line).
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "grib_facts.h"
+
+namespace quillmere_cfg {
+
+// The texts the GRIB file cannot know, and a time step for files of one record.
+struct Settings {
+  std::string projection = "LATLONG";
+  std::string ellipsoid = "WGS84";
+  std::optional<long> time_step;  // hours; else from the first two records
+};
+
+// Why a file cannot be converted as it is, and the command that makes it convertible.
+struct Refusal {
+  std::string text;
+};
+
+// The configuration text, or why there is none: the grid is not a regular latitude/longitude
+// grid with columns west to east (reduced, Gaussian, rotated, projected, east to west), the
+// first message is not GRIB1, or the time step cannot be known.
+std::variant<std::string, Refusal> configuration_text(const GribFacts& facts, const Settings& settings);
+
+}  // namespace quillmere_cfg

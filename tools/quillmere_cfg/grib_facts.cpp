@@ -1,0 +1,99 @@
+#include "grib_facts.h"
+
+#include <eccodes.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "base/error.h"
+
+namespace quillmere_cfg {
+namespace {
+
+using Handle = std::unique_ptr<codes_handle, int (*)(codes_handle*)>;
+
+long get_long(codes_handle* h, const char* key, long fallback = 0) {
+  long value = fallback;
+  return codes_get_long(h, key, &value) == CODES_SUCCESS ? value : fallback;
+}
+
+double get_double(codes_handle* h, const char* key) {
+  double value = 0;
+  return codes_get_double(h, key, &value) == CODES_SUCCESS ? value : 0.0;
+}
+
+std::string get_string(codes_handle* h, const char* key) {
+  char text[256] = {};
+  std::size_t length = sizeof text;
+  return codes_get_string(h, key, text, &length) == CODES_SUCCESS ? std::string(text) : std::string("unknown");
+}
+
+// Minutes of validityDate (YYYYMMDD) and validityTime (HHMM) from 1 March of year 0, and the text.
+long long valid_minutes(codes_handle* h, std::string& text) {
+  const long date = get_long(h, "validityDate");
+  const long time = get_long(h, "validityTime");
+  long long y = date / 10000;
+  const long long m = date / 100 % 100;
+  const long long d = date % 100;
+  char shown[96];
+  std::snprintf(shown, sizeof shown, "%04lld-%02lld-%02lld %02ld:%02ld", y, m, d, time / 100, time % 100);
+  text = shown;
+  // Days from civil: count from March so that leap days come last.
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long year_of_era = y - era * 400;
+  const long long day_of_year = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const long long days = era * 146097 + day_of_era;
+  return (days * 24 + time / 100) * 60 + time % 100;
+}
+
+}  // namespace
+
+GribFacts read_grib_facts(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) throw quillmere::Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
+  GribFacts facts;
+  facts.file = path;
+  int records = 0;
+  for (;;) {
+    int err = CODES_SUCCESS;
+    Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
+    if (err != CODES_SUCCESS) {
+      throw quillmere::Error(path, 0, std::string("a message cannot be read: ") + codes_get_error_message(err));
+    }
+    if (!h) break;
+    const long edition = get_long(h.get(), "edition");
+    if (records == 0 && facts.grid_type.empty()) facts.edition = edition;
+    if (edition != 1) {
+      if (records == 0) return facts;  // the first message is not GRIB1: the caller says what to do
+      continue;
+    }
+    ++records;
+    if (records == 1) {
+      facts.grid_type = get_string(h.get(), "gridType");
+      facts.ni = get_long(h.get(), "Ni");
+      facts.nj = get_long(h.get(), "Nj");
+      facts.first_latitude = get_double(h.get(), "latitudeOfFirstGridPointInDegrees");
+      facts.first_longitude = get_double(h.get(), "longitudeOfFirstGridPointInDegrees");
+      facts.last_latitude = get_double(h.get(), "latitudeOfLastGridPointInDegrees");
+      facts.last_longitude = get_double(h.get(), "longitudeOfLastGridPointInDegrees");
+      facts.i_increment = get_double(h.get(), "iDirectionIncrementInDegrees");
+      facts.j_increment = get_double(h.get(), "jDirectionIncrementInDegrees");
+      facts.i_scans_negatively = get_long(h.get(), "iScansNegatively") != 0;
+      facts.j_scans_positively = get_long(h.get(), "jScansPositively") != 0;
+      facts.short_name = get_string(h.get(), "shortName");
+      facts.units = get_string(h.get(), "units");
+      facts.first_valid = valid_minutes(h.get(), facts.first_valid_text);
+    } else {
+      facts.second_valid = valid_minutes(h.get(), facts.second_valid_text);
+      break;
+    }
+  }
+  if (records == 0 && facts.edition == 1) throw quillmere::Error(path, 0, "no GRIB message found");
+  return facts;
+}
+
+}  // namespace quillmere_cfg

@@ -1,0 +1,38 @@
+#pragma once
+// What quillmere-cfg needs to know of a GRIB file: the grid of its first GRIB1 record, its
+// parameter and units, and the validity times of its first two records.
+
+#include <optional>
+#include <string>
+
+namespace quillmere_cfg {
+
+struct GribFacts {
+  std::string file;
+  long edition = 1;       // of the first message
+  std::string grid_type;  // ecCodes' gridType: "regular_ll", "reduced_gg", "rotated_ll", ...
+  long ni = 0;
+  long nj = 0;
+  double first_latitude = 0;  // of the first grid point, in degrees
+  double first_longitude = 0;
+  double last_latitude = 0;
+  double last_longitude = 0;
+  double i_increment = 0;  // in degrees
+  double j_increment = 0;
+  bool i_scans_negatively = false;  // columns east to west
+  bool j_scans_positively = false;  // rows south to north
+  std::string short_name;
+  std::string units;  // ecCodes' units of the parameter: "K", "m", "kg m**-2", "kg m**-2 s**-1"...
+  // Validity times of the first two GRIB1 records, in minutes from any fixed point; nothing
+  // when the file holds one record.
+  long long first_valid = 0;
+  std::optional<long long> second_valid;
+  std::string first_valid_text;  // "2017-01-01 00:00"
+  std::string second_valid_text;
+};
+
+// Reads the facts of `path` with ecCodes. Throws quillmere::Error naming the file when it
+// cannot be read or holds no GRIB message.
+GribFacts read_grib_facts(const std::string& path);
+
+}  // namespace quillmere_cfg

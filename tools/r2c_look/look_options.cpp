@@ -9,13 +9,16 @@ namespace r2c_look {
 
 std::string usage_text() {
   return "usage: r2c-look FILE.r2c [--frame N] [--cell PX] [--max V] [-o OUT.png]\n"
+         "       r2c-look FILE.r2c --info\n"
          "  Draws one frame of an r2c frame file (default: the first), or the grid of a yearly\n"
-         "  total file, as a PNG picture, north up.\n"
+         "  total file, as a PNG picture, north up, with latitude and longitude ticks.\n"
          "  --frame N   frame number (frame files only)\n"
          "  --cell PX   pixels per cell side, 1 to 64 (default: about 720 pixels across)\n"
          "  --max V     top of the colour scale: 0..V for precipitation, -V..V for temperature\n"
          "              (default: rounded up from the largest value shown)\n"
-         "  -o OUT.png  picture file (default: FILE without .r2c [+ _frameN] + .png, here)\n";
+         "  -o OUT.png  picture file (default: FILE without .r2c [+ _frameN] + .png, here)\n"
+         "  --info      print a summary instead (frames, dates, grid, range, missing cells),\n"
+         "              reading every frame; no picture\n";
 }
 
 std::string default_output(const std::string& input, std::optional<std::int32_t> frame) {
@@ -32,6 +35,10 @@ ParsedOptions parse_look_options(std::span<const char* const> args) {
     std::string_view arg = args[i];
     if (arg == "-h" || arg == "--help") return UsageRequest{};
     if (arg == "--version") return VersionRequest{};
+    if (arg == "--info") {
+      options.info = true;
+      continue;
+    }
     std::string_view name = arg;
     std::optional<std::string_view> value;
     if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
@@ -71,6 +78,11 @@ ParsedOptions parse_look_options(std::span<const char* const> args) {
     }
   }
   if (!have_input) return UsageError{"no r2c file given"};
+  if (options.info && (options.frame || options.cell || options.top || !options.output.empty())) {
+    return UsageError{
+        "--info prints a summary of the whole file and draws nothing: leave out --frame, --cell, "
+        "--max and -o"};
+  }
   return options;
 }
 

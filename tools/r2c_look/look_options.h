@@ -15,6 +15,7 @@ struct LookOptions {
   std::optional<int> cell;            // --cell PX: pixels per cell side (1..64)
   std::optional<double> top;          // --max V: top of the colour scale
   std::string output;                 // -o OUT.png; empty: the default name
+  bool info = false;                  // --info: a text summary on standard output, no picture
 };
 
 struct UsageRequest {};    // -h / --help
@@ -27,7 +28,8 @@ struct UsageError {
 using ParsedOptions = std::variant<LookOptions, UsageRequest, VersionRequest, UsageError>;
 
 // Parses the arguments after the program name: FILE [--frame N] [--cell PX] [--max V]
-// [-o OUT.png] in any order, "--name value" or "--name=value".
+// [-o OUT.png] in any order, "--name value" or "--name=value"; or FILE --info, which
+// takes none of the drawing options.
 ParsedOptions parse_look_options(std::span<const char* const> args);
 
 // The usage text, ending in a line end.

@@ -5,12 +5,18 @@
 
 #include "colour_scale.h"
 #include "png_file.h"
+#include "r2c_info.h"
 #include "r2c_reader.h"
 #include "render.h"
 
 namespace r2c_look {
 
 int run_look(const LookOptions& options, std::FILE* out) {
+  if (options.info) {
+    const std::string text = r2c_info(options.input);
+    std::fwrite(text.data(), 1, text.size(), out);
+    return 0;
+  }
   const Grid grid = read_r2c(options.input, options.frame);
   const std::string output = options.output.empty() ? default_output(options.input, options.frame) : options.output;
   const ColourScale scale = ColourScale::for_grid(grid, options.top);

@@ -8,9 +8,10 @@
 namespace r2c_look {
 
 // Reads the chosen grid of options.input, draws it and writes the PNG; then prints one
-// line on `out`: the picture's name and size and what it shows. Returns 0; every failure
-// throws quillmere::Error (naming the file, and the line of the r2c file where that applies)
-// before anything is written.
+// line on `out`: the picture's name and size and what it shows. With options.info, prints
+// the file's summary (r2c_info) on `out` instead and writes no picture. Returns 0; every
+// failure throws quillmere::Error (naming the file, and the line of the r2c file where that
+// applies) before anything is written.
 int run_look(const LookOptions& options, std::FILE* out);
 
 }  // namespace r2c_look

@@ -1,6 +1,8 @@
 #include "r2c_reader.h"
 
+#include <algorithm>
 #include <span>
+#include <utility>
 
 #include "base/error.h"
 #include "line_reader.h"
@@ -53,91 +55,100 @@ void next_row_line(LineReader& reader, std::size_t fields, const std::string& wh
   }
 }
 
-Grid read_frame(LineReader& reader, const GridHeader& header, std::int32_t chosen) {
-  Grid grid;
-  grid.header = header;
-  const auto columns = static_cast<std::size_t>(header.xcount);
-  for (std::int32_t number = 1;; ++number) {
-    if (!reader.next(256)) {
-      const std::int32_t held = number - 1;
-      throw quillmere::Error::at_line(reader.path(), 0,
-                                      held == 0 ? "the file holds no frames"
-                                                : "the file holds " + std::to_string(held) +
-                                                      (held == 1 ? " frame" : " frames") + ": there is no frame " +
-                                                      std::to_string(chosen));
-    }
-    const std::string date = frame_date(reader, number);
-    const bool keep = number == chosen;
-    if (keep) {
-      grid.values.assign(columns * static_cast<std::size_t>(header.ycount), 0.0f);
-      grid.too_wide.assign(grid.values.size(), 0);
-    }
-    const int decimals = header.variable == Variable::precipitation ? 3 : 2;
-    for (std::int32_t row = 0; row < header.ycount; ++row) {
-      next_row_line(reader, columns,
-                    "inside frame " + std::to_string(number) + ": expected " + std::to_string(header.ycount) +
-                        " rows, found " + std::to_string(row));
-      if (keep) {
-        const std::size_t at = static_cast<std::size_t>(row) * columns;
-        parse_value_fields(reader, decimals, std::span(grid.values).subspan(at, columns),
-                           std::span(grid.too_wide).subspan(at, columns));
-      } else {
-        check_field_width(reader, columns);
-      }
-    }
-    if (!reader.next(256)) {
-      throw quillmere::Error::at_line(reader.path(), reader.number() + 1,
-                                      "the file ends inside frame " + std::to_string(number) + ": expected :EndFrame");
-    }
-    if (reader.line() != ":EndFrame") {
-      reader.fail("expected :EndFrame after the " + std::to_string(header.ycount) + " rows of frame " +
-                  std::to_string(number) + ", found " + quoted(reader.line()));
-    }
-    if (keep) {
-      grid.frame = number;
-      grid.date = date;
-      return grid;
+}  // namespace
+
+R2cStream::R2cStream(const std::string& path) : reader_(path), header_(read_header(reader_)) {}
+
+bool R2cStream::next_frame(Grid* into) {
+  if (header_.kind != FileKind::frames) {
+    throw quillmere::Error::at_line(reader_.path(), 0, "a yearly total file has no frames");
+  }
+  if (!reader_.next(256)) return false;
+  const std::int32_t number = frames_ + 1;
+  std::string date = frame_date(reader_, number);
+  const auto columns = static_cast<std::size_t>(header_.xcount);
+  if (into != nullptr) {
+    into->header = header_;
+    into->values.assign(columns * static_cast<std::size_t>(header_.ycount), 0.0f);
+    into->too_wide.assign(into->values.size(), 0);
+  }
+  const int decimals = header_.variable == Variable::precipitation ? 3 : 2;
+  for (std::int32_t row = 0; row < header_.ycount; ++row) {
+    next_row_line(reader_, columns,
+                  "inside frame " + std::to_string(number) + ": expected " + std::to_string(header_.ycount) +
+                      " rows, found " + std::to_string(row));
+    if (into != nullptr) {
+      const std::size_t at = static_cast<std::size_t>(row) * columns;
+      parse_value_fields(reader_, decimals, std::span(into->values).subspan(at, columns),
+                         std::span(into->too_wide).subspan(at, columns));
+    } else {
+      check_field_width(reader_, columns);
     }
   }
+  if (!reader_.next(256)) {
+    throw quillmere::Error::at_line(reader_.path(), reader_.number() + 1,
+                                    "the file ends inside frame " + std::to_string(number) + ": expected :EndFrame");
+  }
+  if (reader_.line() != ":EndFrame") {
+    reader_.fail("expected :EndFrame after the " + std::to_string(header_.ycount) + " rows of frame " +
+                 std::to_string(number) + ", found " + quoted(reader_.line()));
+  }
+  frames_ = number;
+  if (into != nullptr) {
+    into->frame = number;
+    into->date = std::move(date);
+  }
+  return true;
 }
 
-Grid read_total(LineReader& reader, const GridHeader& header) {
+Grid R2cStream::read_total() {
+  if (header_.kind != FileKind::total) {
+    throw quillmere::Error::at_line(reader_.path(), 0, "a frame file has no yearly total grid");
+  }
   Grid grid;
-  grid.header = header;
-  const auto columns = static_cast<std::size_t>(header.xcount);
-  grid.values.assign(columns * static_cast<std::size_t>(header.ycount), 0.0f);
+  grid.header = header_;
+  const auto columns = static_cast<std::size_t>(header_.xcount);
+  grid.values.assign(columns * static_cast<std::size_t>(header_.ycount), 0.0f);
   grid.too_wide.assign(grid.values.size(), 0);
-  for (std::int32_t row = 0; row < header.ycount; ++row) {
+  for (std::int32_t row = 0; row < header_.ycount; ++row) {
     // A grid row longer than 141 fields goes on over several lines.
     for (std::size_t done = 0; done < columns;) {
       const std::size_t count = std::min(kTotalFieldsPerLine, columns - done);
       next_row_line(
-          reader, count,
-          "inside the grid: expected " + std::to_string(header.ycount) + " rows, found " + std::to_string(row));
+          reader_, count,
+          "inside the grid: expected " + std::to_string(header_.ycount) + " rows, found " + std::to_string(row));
       const std::size_t at = static_cast<std::size_t>(row) * columns + done;
-      parse_value_fields(reader, 0, std::span(grid.values).subspan(at, count),
+      parse_value_fields(reader_, 0, std::span(grid.values).subspan(at, count),
                          std::span(grid.too_wide).subspan(at, count));
       done += count;
     }
   }
-  if (reader.next(256)) {
-    reader.fail("unexpected text after the last of the " + std::to_string(header.ycount) +
-                " grid rows: " + quoted(reader.line()));
+  if (reader_.next(256)) {
+    reader_.fail("unexpected text after the last of the " + std::to_string(header_.ycount) +
+                 " grid rows: " + quoted(reader_.line()));
   }
   return grid;
 }
 
-}  // namespace
-
 Grid read_r2c(const std::string& path, std::optional<std::int32_t> frame) {
-  LineReader reader(path);
-  const GridHeader header = read_header(reader);
-  if (header.kind == FileKind::total) {
+  R2cStream stream(path);
+  if (stream.header().kind == FileKind::total) {
     if (frame) throw quillmere::Error::at_line(path, 0, "a yearly total file has no frames: leave out --frame");
-    return read_total(reader, header);
+    return stream.read_total();
   }
   if (frame && *frame < 1) throw quillmere::Error::at_line(path, 0, "frame numbers start at 1");
-  return read_frame(reader, header, frame.value_or(1));
+  const std::int32_t chosen = frame.value_or(1);
+  Grid grid;
+  while (stream.frames_read() + 1 < chosen) {
+    if (!stream.next_frame(nullptr)) break;
+  }
+  if (stream.frames_read() + 1 == chosen && stream.next_frame(&grid)) return grid;
+  const std::int32_t held = stream.frames_read();
+  throw quillmere::Error::at_line(path, 0,
+                                  held == 0
+                                      ? "the file holds no frames"
+                                      : "the file holds " + std::to_string(held) + (held == 1 ? " frame" : " frames") +
+                                            ": there is no frame " + std::to_string(chosen));
 }
 
 }  // namespace r2c_look

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "axis_ticks.h"
 #include "base/error.h"
 #include "bitmap_font.h"
 
@@ -54,7 +55,7 @@ Raster render_picture(const Grid& grid, const std::string& file_name, int cell, 
   const GridHeader& h = grid.header;
   const std::int64_t map_w = static_cast<std::int64_t>(h.xcount) * cell;
   const std::int64_t map_h = static_cast<std::int64_t>(h.ycount) * cell;
-  if (map_w + 2 * kMargin > kMaxSide || map_h + 200 > kMaxSide) {
+  if (kMapLeft + map_w + kMapRightMargin > kMaxSide || map_h + 200 > kMaxSide) {
     throw quillmere::Error("", 0,
                            "a map of " + std::to_string(map_w) + " x " + std::to_string(map_h) +
                                " pixels is more than r2c-look draws: choose a smaller --cell");
@@ -72,10 +73,13 @@ Raster render_picture(const Grid& grid, const std::string& file_name, int cell, 
   if (precipitation) legend_w += 24 + swatch + 8 + scaled_width(missing_text);
   if (too_wide) legend_w += 24 + swatch + 8 + scaled_width(too_wide_text);
 
+  // The colour bar and the legend line up with the map, under its longitude labels.
   const int bar_w = std::max(static_cast<int>(map_w), kMinBarWidth);
-  const int content_w = std::max({bar_w, scaled_width(title), legend_w});
-  const int width = 2 * kMargin + content_w;
-  const int bar_top = kMapTop + static_cast<int>(map_h) + 14;
+  const int width = std::max({kMapLeft + static_cast<int>(map_w) + kMapRightMargin, kMapLeft + bar_w + kMargin,
+                              2 * kMargin + scaled_width(title), kMapLeft + legend_w + kMargin});
+  const int map_bottom = kMapTop + static_cast<int>(map_h);  // the frame's bottom row
+  const int longitude_labels_top = map_bottom + 1 + kTickLength + kTickLabelGap;
+  const int bar_top = longitude_labels_top + kLineHeight + 12;
   const int labels_top = bar_top + kBarHeight + 8;
   const int legend_top = labels_top + kLineHeight + 10;
   const int height = legend_top + kLineHeight + kMargin;
@@ -93,21 +97,35 @@ Raster render_picture(const Grid& grid, const std::string& file_name, int cell, 
     }
   }
 
+  // Ticks out of the frame, never over the map: longitudes below it, labels centred
+  // under their tick; latitudes left of it, labels right-aligned beside their tick.
+  for (const AxisTick& tick : longitude_ticks(h, cell, kTextScale).ticks) {
+    const int x = kMapLeft + tick.offset;
+    picture.fill(x, map_bottom + 1, 1, kTickLength, kInk);
+    picture.text(x - scaled_width(tick.label) / 2, longitude_labels_top, tick.label, kTextScale, kInk);
+  }
+  for (const AxisTick& tick : latitude_ticks(h, cell, kTextScale).ticks) {
+    const int y = kMapTop + tick.offset;
+    picture.fill(kMapLeft - 1 - kTickLength, y, kTickLength, 1, kInk);
+    picture.text(kMapLeft - 1 - kTickLength - kTickLabelGap - scaled_width(tick.label), y - kLineHeight / 2, tick.label,
+                 kTextScale, kInk);
+  }
+
   // The colour bar, with a tick and a value under each labelled position.
   for (int x = 0; x < bar_w; ++x) {
     const double t = bar_w > 1 ? static_cast<double>(x) / (bar_w - 1) : 0.0;
-    picture.fill(kMargin + x, bar_top, 1, kBarHeight, scale.colour(scale.low() + (scale.high() - scale.low()) * t));
+    picture.fill(kMapLeft + x, bar_top, 1, kBarHeight, scale.colour(scale.low() + (scale.high() - scale.low()) * t));
   }
   for (const double tick : scale.ticks()) {
     const double t = (tick - scale.low()) / (scale.high() - scale.low());
-    const int x = kMargin + static_cast<int>(t * (bar_w - 1) + 0.5);
+    const int x = kMapLeft + static_cast<int>(t * (bar_w - 1) + 0.5);
     picture.fill(x, bar_top + kBarHeight, 1, 5, kInk);
     const std::string label = value_label(tick);
     const int label_x = std::clamp(x - scaled_width(label) / 2, 0, width - scaled_width(label));
     picture.text(label_x, labels_top, label, kTextScale, kInk);
   }
 
-  int x = kMargin;
+  int x = kMapLeft;
   picture.text(x, legend_top, units, kTextScale, kInk);
   x += scaled_width(units) + 24;
   const auto swatch_entry = [&](Rgb colour, const std::string& words) {

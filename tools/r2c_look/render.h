@@ -1,10 +1,11 @@
 #pragma once
 // Draws one grid as a picture: title (file name, frame and date), the map with one
-// block of pixels per cell, north up and west left whatever the file's row order, and a
-// colour bar with its values and the legend.
+// block of pixels per cell, north up and west left whatever the file's row order, with
+// latitude and longitude ticks, and a colour bar with its values and the legend.
 
 #include <string>
 
+#include "bitmap_font.h"
 #include "colour_scale.h"
 #include "r2c_grid.h"
 #include "raster.h"
@@ -13,10 +14,23 @@ namespace r2c_look {
 
 // Where the map sits: its top-left pixel is (kMapLeft, kMapTop) for every grid, and it
 // is xcount * cell by ycount * cell pixels, framed by a 1-pixel line just outside it.
+// Latitude ticks stand out of the frame's left side and longitude ticks out of its
+// bottom, kTickLength pixels long, their labels beyond them: the left margin holds the
+// widest latitude label ("89.75N"), the right one half the widest longitude label
+// ("179.75W", centred on a tick at the eastern edge), so the map's place and the
+// picture's width depend on the grid's size only.
 inline constexpr int kMargin = 12;
 inline constexpr int kTextScale = 2;
-inline constexpr int kMapLeft = kMargin;
-inline constexpr int kMapTop = kMargin + 7 * kTextScale + 12;
+inline constexpr int kTickLength = 6;
+inline constexpr int kTickLabelGap = 4;
+// Pixels across a label of `characters` characters.
+constexpr int label_room(int characters) {
+  return (characters * kGlyphAdvance - (kGlyphAdvance - kGlyphWidth)) * kTextScale;
+}
+inline constexpr int kMapLeft = kMargin + label_room(6) + kTickLabelGap + kTickLength + 1;
+inline constexpr int kMapRightMargin = kMargin + label_room(7) / 2;
+// Under the title, with room for half a latitude label over the map's top edge.
+inline constexpr int kMapTop = kMargin + 7 * kTextScale + 16;
 inline constexpr Rgb kBackground{255, 255, 255};
 inline constexpr Rgb kInk{32, 32, 32};
 // Largest picture side drawn, in pixels.

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Orientations,
 
 TEST(PictureSize, MapIsCellsTimesCellSizeFramedAtItsEdges) {
   // 150 x 2 cells of 4 pixels: a 600 x 8 map, wider than the colour bar's minimum, the
-  // title and the legend, so the picture is the map and two margins of 12 across.
+  // title and the legend, so the picture is the map and its two margins across.
   WorkFolder folder;
   std::vector<std::string> lines = total_header(150, 2);
   lines.push_back(repeat_field("      0.", 141));
@@ -129,7 +129,7 @@ TEST(PictureSize, MapIsCellsTimesCellSizeFramedAtItsEdges) {
   const ProgramResult r = look(folder, {"2017_sum_pcp.r2c", "--cell", "4", "--max", "800"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const DecodedPng png = read_png(folder.file("2017_sum_pcp.png"));
-  EXPECT_EQ(png.width, 12 + 600 + 12);
+  EXPECT_EQ(png.width, r2c_look::kMapLeft + 600 + r2c_look::kMapRightMargin);
   const int left = r2c_look::kMapLeft;
   const int top = r2c_look::kMapTop;
   EXPECT_EQ(png.at(left - 1, top - 1), kFrame);
@@ -141,7 +141,7 @@ TEST(PictureSize, MapIsCellsTimesCellSizeFramedAtItsEdges) {
   EXPECT_EQ(png.at(left, top), (Pixel{255, 255, 217}));
   EXPECT_EQ(png.at(left - 2, top + 3), kWhite);
   EXPECT_GT(png.height, top + 8 + 40);  // room for the colour bar and its values
-  EXPECT_NE(r.out.find("2017_sum_pcp.png: 624 x "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2017_sum_pcp.png: " + std::to_string(png.width) + " x "), std::string::npos) << r.out;
 }
 
 TEST(PictureSize, DefaultCellPutsAbout720PixelsAcrossTheLargerSide) {
@@ -157,7 +157,7 @@ TEST(PictureSize, DefaultCellPutsAbout720PixelsAcrossTheLargerSide) {
   const ProgramResult r = look(folder, {"glb_2017_pcp.r2c"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const DecodedPng png = read_png(folder.file("glb_2017_pcp.png"));
-  EXPECT_EQ(png.width, 12 + 720 + 12);
+  EXPECT_EQ(png.width, r2c_look::kMapLeft + 720 + r2c_look::kMapRightMargin);
   EXPECT_EQ(png.at(r2c_look::kMapLeft + 720, r2c_look::kMapTop + 370), kFrame);
 }
 
@@ -246,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{
             "cell_too_big", {"a.r2c", "--cell", "65"}, "--cell \"65\": expected a whole number of pixels from 1 to 64"},
         Usage{"max_negative", {"a.r2c", "--max", "-3"}, "--max \"-3\": expected a number above 0"},
-        Usage{"value_missing", {"a.r2c", "-o"}, "-o needs a value"}),
+        Usage{"value_missing", {"a.r2c", "-o"}, "-o needs a value"},
+        Usage{"info_with_drawing_option",
+              {"a.r2c", "--info", "-o", "a.png"},
+              "--info prints a summary of the whole file and draws nothing: leave out --frame, --cell, --max and -o"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -14,6 +14,8 @@ struct FrameFileShape {
   int ycount = 2;
   std::string xdelta = "0.500000";
   std::string ydelta = "0.250000";
+  std::string xorigin = "-100.000000";
+  std::string yorigin = "40.000000";
 };
 
 // The 29 header lines of a frame file (":EndHeader" is line 29).

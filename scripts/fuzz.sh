@@ -13,8 +13,13 @@ for target in free_form_reader year_field dump_pipeline inventory; do
   work=build/fuzz/corpus/$target
   mkdir -p "$work"
   echo "== fuzz_$target for ${seconds}s"
+  # The fuzzer's own status decides; the log is only shortened for the console.
+  status=0
   (cd build/fuzz && "./fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-    -print_final_stats=1 "corpus/$target" "../../fuzz/corpus/$target" 2>&1 |
-    grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==|SUMMARY)' || true
-   test "${PIPESTATUS[0]}" -eq 0)
+    -print_final_stats=1 "corpus/$target" "../../fuzz/corpus/$target") >"build/fuzz/$target.log" 2>&1 || status=$?
+  grep -E '^(stat::number_of_executed_units|Done|==[0-9]+==|SUMMARY)|runtime error' "build/fuzz/$target.log" || true
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz_$target failed (status $status): its input is in build/fuzz/, its log in build/fuzz/$target.log" >&2
+    exit 1
+  fi
 done

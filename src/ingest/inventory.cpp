@@ -20,10 +20,12 @@ bool whole_number(std::string_view text, std::int64_t& value) {
   return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
-// "key=digits" into `value`.
-bool keyed_number(std::string_view& rest, std::string_view key, std::int64_t& value) {
+// "key=digits" into `value`, which must be at most `largest`: the numbers are octets of the
+// record (one, or two for the level), so anything larger is not an inventory line.
+bool keyed_number(std::string_view& rest, std::string_view key, std::int64_t& value, std::int64_t largest = 255) {
   std::string_view field;
-  return next_field(rest, field) && field.starts_with(key) && whole_number(field.substr(key.size()), value);
+  return next_field(rest, field) && field.starts_with(key) && whole_number(field.substr(key.size()), value) &&
+         value <= largest;
 }
 
 std::int32_t two_digits(std::string_view text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
@@ -51,7 +53,7 @@ std::optional<InventoryRecord> parse_inventory_line(std::string_view line) {
   if (!next_field(rest, field)) return std::nullopt;
   r.name = std::string(field);
   if (!keyed_number(rest, "kpds5=", r.parameter) || !keyed_number(rest, "kpds6=", r.level_type) ||
-      !keyed_number(rest, "kpds7=", r.level) || !keyed_number(rest, "TR=", r.time_range) ||
+      !keyed_number(rest, "kpds7=", r.level, 65535) || !keyed_number(rest, "TR=", r.time_range) ||
       !keyed_number(rest, "P1=", r.p1) || !keyed_number(rest, "P2=", r.p2) ||
       !keyed_number(rest, "TimeU=", r.time_unit)) {
     return std::nullopt;

@@ -43,6 +43,10 @@ TEST(InventoryLine, OtherFormsAreRefused) {
            "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=x:P2=0:TimeU=1:sfc:anl:NAve=0",
            "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl",
            "0:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0",
+           // The numbers are octets (two for the level): larger ones come from no GRIB1 record.
+           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=65555555555555:TimeU=0:sfc:anl:NAve=0",
+           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=256:P2=0:TimeU=1:sfc:anl:NAve=0",
+           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=65536:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0",
            "wgrib: something else",
        }) {
     EXPECT_FALSE(parse_inventory_line(line)) << line;

@@ -4,6 +4,8 @@
 # at a time, failures that never hide the other files, and the usage errors.
 #   convert_many_test.sh SCRIPT QUILLMERE WGRIB MAKE_SAMPLE_GRIB
 set -uo pipefail
+# shellcheck source=checks.sh
+source "$(dirname -- "$0")/checks.sh"
 
 script=$1
 quillmere=$2
@@ -11,21 +13,6 @@ wgrib=$3
 make_sample=$4
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-
-expect_eq() {  # what, expected, actual
-  [ "$2" = "$3" ] || fail "$1: expected [$2], found [$3]"
-}
-
-expect_match() {  # what, extended regex, text
-  grep -Eq -- "$2" <<<"$3" || fail "$1: no line matching [$2] in:
-$3"
-}
 
 # The creation date of the frame file comes from the clock.
 without_clock() { sed 's/^:CreationDate .*/:CreationDate/' -- "$1"; }
@@ -199,8 +186,4 @@ EOF
 test_real_conversions
 test_runs_at_a_time_and_failures
 test_usage_errors
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "convert-many: all checks passed"
+finish_checks convert-many

@@ -3,16 +3,13 @@
 # folder, with nothing of the build on the PATH: quillmere finds the wgrib installed with it.
 #   install_test.sh BUILD_DIR
 set -uo pipefail
+# shellcheck source=checks.sh
+source "$(dirname -- "$0")/checks.sh"
 
 build=$1
 prefix=$(mktemp -d)
 work=$(mktemp -d)
 trap 'rm -rf -- "$prefix" "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 
@@ -53,8 +50,4 @@ for program in quillmere quillmere-cfg r2c-look make_sample_grib convert-many; d
   "$program" --help >/dev/null 2>&1 || fail "$program --help"
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "install: all checks passed"
+finish_checks install

@@ -6,17 +6,11 @@
 # against grib_get_data at its latitude and longitude.
 #   recipe_test.sh QUILLMERE WGRIB MAKE_SAMPLE_GRIB QUILLMERE_CFG R2C_LOOK   (the build's programs)
 set -uo pipefail
+# shellcheck source=checks.sh
+source "$(dirname -- "$0")/checks.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-expect_eq() {  # what, expected, actual
-  [ "$2" = "$3" ] || fail "$1: expected [$2], found [$3]"
-}
 # The programs under their installed names, first on the PATH.
 mkdir "$work/bin"
 names=(quillmere wgrib make_sample_grib quillmere-cfg r2c-look)
@@ -110,8 +104,4 @@ quillmere glb_2017_pcp.grb >console.txt 2>errors.txt || status=$?
 expect_eq "regridded: quillmere exit status" 0 "$status"
 expect_eq "regridded: frames" 1460 "$(grep -c '^:frame' glb_2017_pcp.r2c)"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "recipe: all checks passed"
+finish_checks recipe

@@ -14,6 +14,7 @@
 
 #include "base/error.h"
 #include "base/version.h"
+#include "decode_ahead.h"
 #include "dump_progress.h"
 #include "grib_reader.h"
 #include "inventory_line.h"
@@ -35,53 +36,42 @@ void write_header(OutputFile& out, GridShape shape) {
   out.commit(p);
 }
 
-// Prints each decoded value as the float it was packed from, a block at a
-// time so that the buffer check and the conversion are not paid per value.
-void write_values(OutputFile& out, std::span<const double> values) {
+// The value lines of a record, a block at a time so that the buffer check is not paid per value.
+void write_values(OutputFile& out, std::span<const float> values) {
   constexpr std::size_t block = 4096;
-  std::array<float, block> floats;
   while (!values.empty()) {
     const std::size_t count = std::min(block, values.size());
-    std::transform(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count), floats.begin(),
-                   [](double value) { return static_cast<float>(value); });
     char* p = out.room(count * max_value_line);
-    out.commit(append_value_lines(p, std::span<const float>(floats.data(), count)));
+    out.commit(append_value_lines(p, values.first(count)));
     values = values.subspan(count);
   }
 }
 
 // The whole file: the inventory line of every GRIB1 record, and its values into `out` when
 // dumping. Returns how many GRIB1 records there were; GRIB2 messages are counted in `skipped`.
+// The records are read and decoded a few ahead on another thread, while this one formats
+// and writes; a record is formatted only once it is decoded whole, so a message that fails
+// halfway leaves no partial record in OUT.
 long dump_records(GribFileReader& reader, OutputFile* out, const DumpOptions& options, std::FILE* inventory,
                   long& skipped) {
-  std::vector<double> values;
   long records = 0;
   std::int64_t values_written = 0;
   DumpProgress progress(reader.path(), STDERR_FILENO, inventory == stdout && ::isatty(STDERR_FILENO) == 1);
-  while (std::optional<GribMessage> message = reader.next()) {
-    if (message->edition() != 1) {
-      ++skipped;
-      continue;
-    }
-    message->set_record(records + 1);
-    InventoryFields fields = message->inventory_fields();
-    fields.record = records + 1;
+  DecodeAhead ahead(reader, out != nullptr, missing_value);
+  while (const DecodedRecord* record = ahead.next()) {
     if (out != nullptr) {
-      // Decode everything before writing anything, so a message that fails
-      // halfway leaves no partial record in OUT.
-      const GridShape shape = message->shape();
-      message->read_values(values, missing_value);
-      if (options.header) write_header(*out, shape);
-      write_values(*out, values);
-      values_written += static_cast<std::int64_t>(values.size());
+      if (options.header) write_header(*out, record->shape);
+      write_values(*out, record->values);
+      values_written += static_cast<std::int64_t>(record->values.size());
     }
     // The progress line shares the terminal: it goes before the line comes.
     progress.clear();
-    put(inventory, options.short_inventory ? short_inventory_line(fields) : inventory_line(fields));
+    put(inventory, options.short_inventory ? short_inventory_line(record->fields) : inventory_line(record->fields));
     std::fflush(inventory);
     ++records;
-    progress.record_done(records, fields.offset, values_written);
+    progress.record_done(records, record->fields.offset, values_written);
   }
+  skipped = ahead.skipped();
   return records;
 }
 

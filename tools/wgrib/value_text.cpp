@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "line_layouts.h"
 #include "six_digits.h"
+#include "value_lines.h"
 
 namespace wgrib {
 namespace {
@@ -23,16 +25,7 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// For each n < 1000: its three digit characters in the low bytes, and how
-// many of them are trailing zeros in the high byte.
-constexpr auto digit_triples = [] {
-  std::array<std::uint32_t, 1000> table{};
-  for (std::uint32_t n = 0; n < 1000; ++n) {
-    const std::uint32_t zeros = n == 0 ? 3 : n % 100 == 0 ? 2 : n % 10 == 0 ? 1 : 0;
-    table[n] = (0x30u + n / 100) | (0x30u + n / 10 % 10) << 8 | (0x30u + n % 10) << 16 | zeros << 24;
-  }
-  return table;
-}();
+using detail::digit_triples;
 
 void store(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word, 8); }
 
@@ -111,7 +104,9 @@ char* append_value_line_reference(char* out, float value) noexcept {
 
 char* append_value_line(char* out, float value) noexcept { return write_line(out, value); }
 
-char* append_value_lines(char* out, std::span<const float> values) noexcept {
+namespace detail {
+
+char* append_value_lines_portable(char* out, std::span<const float> values) noexcept {
   // Each line's position depends on the length of the one before, and that
   // length on all of the arithmetic: formatting straight into `out` chains
   // every value behind the previous one. So a block of lines is formatted
@@ -132,6 +127,23 @@ char* append_value_lines(char* out, std::span<const float> values) noexcept {
     values = values.subspan(count);
   }
   return out;
+}
+
+ValueLinesLoop value_lines_loop(quillmere::VectorUnit unit) {
+  switch (unit) {
+    case quillmere::VectorUnit::portable: return append_value_lines_portable;
+    case quillmere::VectorUnit::avx2: return append_value_lines_avx2;
+    case quillmere::VectorUnit::avx512: return append_value_lines_avx512;
+  }
+  return append_value_lines_portable;
+}
+
+}  // namespace detail
+
+char* append_value_lines(char* out, std::span<const float> values) noexcept {
+  // The loop of the process's vector unit, looked up once.
+  static const detail::ValueLinesLoop loop = detail::value_lines_loop(quillmere::vector_unit());
+  return loop(out, values);
 }
 
 }  // namespace wgrib

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/error.h"
@@ -63,6 +64,25 @@ TEST(OutputFile, FailuresNameTheFile) {
   } catch (const quillmere::Error& error) {
     EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
   }
+}
+
+// Full buffers are written by another thread: a failure there must reach the writer by the
+// next buffer it hands over, and nothing may be written after the hole it left.
+TEST(OutputFile, AFailedWriteStopsTheFileAtTheNextHandOver) {
+  wgrib::OutputFile full("/dev/full", 64);
+  bool thrown = false;
+  try {
+    for (int i = 0; i < 100; ++i) {
+      char* p = full.room(40);
+      std::fill(p, p + 40, 'x');
+      full.commit(p + 40);
+    }
+  } catch (const quillmere::Error& error) {
+    thrown = true;
+    EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
+  }
+  EXPECT_TRUE(thrown);
+  full.close();  // the failure was reported once; closing drops the rest
 }
 
 }  // namespace

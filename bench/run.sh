@@ -8,11 +8,14 @@
 #       so that the decoder's time is left out);
 #   (c) the floor: cat reading the dump and dd writing as many bytes as quillmere wrote;
 #   (d) the peers: ecCodes' grib_get_data, and ecCodes with one printf("%g") per value;
+#   (e) the reference: ecCodes decoding every message into doubles with nothing written
+#       (decode_only), against which wgrib and quillmere end to end (its own wgrib run on
+#       the GRIB file, then the conversion) are quoted as multiples;
 # and the micro-benchmarks of the hot pieces. Prints values per second, MB/s, peak memory
 # and the ratios the targets are stated in.
 #
 #   bench/run.sh [--runs N] [--peer-runs N] [--ggd-runs N] [--no-micro]
-#     --runs N       runs of (a), (b) and (c) (default 5)
+#     --runs N       runs of (a), (b), (c) and (e) (default 5)
 #     --peer-runs N  runs of the printf peer (default 3)
 #     --ggd-runs N   runs of grib_get_data, 80 to 95 s each here (default 1)
 #     --no-micro     skip the micro-benchmarks
@@ -37,7 +40,7 @@ done
 scripts/install-deps.sh
 echo "== building (build/bench)"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_BENCH=ON -DQUILLMERE_TESTS=OFF >/dev/null
-cmake --build build/bench -j"$(nproc)" --target quillmere wgrib make_sample_grib printf_dump quillmere_benchmark >/dev/null
+cmake --build build/bench -j"$(nproc)" --target quillmere wgrib make_sample_grib printf_dump decode_only quillmere_benchmark wgrib_value_text_benchmark >/dev/null
 bin=$top/build/bench
 quillmere=$bin/src/quillmere
 wgrib=$bin/tools/wgrib/wgrib
@@ -118,22 +121,41 @@ rm -f "$cache/ten_frames.txt"
 printf '#!/bin/sh\nrm -f "%s/floor.out"\n' "$work" >"$work/reset"
 measure floor "$runs" sh -c "cat '$prepared' >/dev/null && dd if=/dev/zero of=floor.out bs=1M count=$out_bytes iflag=count_bytes status=none"
 
+# (e) the reference, and quillmere end to end: the decoder it finds is our wgrib (./wgrib).
+rm -f "$work/reset"
+measure decode_only "$runs" "$bin/bench/decode_only" "$grib"
+mkdir -p "$work/e2e"
+cp "$work/q/quillmere.cfg" "$work/e2e/"
+ln -s "$wgrib" "$work/e2e/wgrib"
+ln "$grib" "$work/e2e/glb_2017_tmp.grb" 2>/dev/null || ln -s "$grib" "$work/e2e/glb_2017_tmp.grb"
+printf '#!/bin/sh\ncd "%s/e2e" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" >"$work/reset"
+chmod +x "$work/reset"
+measure end_to_end "$runs" sh -c "cd e2e && exec '$quillmere' glb_2017_tmp.grb"
+
 # (d) the peers on the same GRIB file.
 printf '#!/bin/sh\nrm -f "%s/peer.txt"\n' "$work" >"$work/reset"
 measure printf_dump "$peer_runs" "$bin/bench/printf_dump" "$grib" peer.txt
+# The dump of the end-to-end run must be the printf("%g") dump, byte for byte.
+cmp "$work/e2e/temp.txt" "$work/peer.txt" || { echo "wgrib's dump differs from the printf(\"%g\") dump" >&2; exit 1; }
+echo "   wgrib's dump is byte-identical to the printf(\"%g\") dump"
 measure grib_get_data "$ggd_runs" sh -c "grib_get_data '$grib' >peer.txt"
 rm -f "$work/reset" "$work/peer.txt"
 
 if [ "$micro" = 1 ]; then
   echo "== micro-benchmarks (build/bench/bench/quillmere_benchmark)"
   "$bin/bench/quillmere_benchmark" --benchmark_min_time=0.2 2>/dev/null | sed -n '/^Benchmark/,$p' | cut -c1-150
+  for unit in "" QUILLMERE_NO_AVX512=1 QUILLMERE_PORTABLE=1; do
+    echo "   wgrib value lines${unit:+ with $unit}:"
+    env $unit "$bin/bench/wgrib_value_text_benchmark" --benchmark_min_time=0.2 --benchmark_filter=BM_Field 2>/dev/null |
+      sed -n '/^BM_/p' | cut -c1-150
+  done
 fi
 
 classic_s=60  # the classic decoder followed by a per-record formatted-I/O converter, measured here
 grid_mb=$(awk -v c=$((ni * nj)) 'BEGIN {printf "%.2f", 2 * 4 * c / 1048576}')
 echo "== results (medians)"
 awk -v v=$values -v db="$dump_bytes" -v ob="$out_bytes" -v gb="$grib_bytes" \
-  -v w="$wgrib_s" -v q="$quillmere_s" -v f="$floor_s" -v p="$printf_dump_s" -v g="$grib_get_data_s" \
+  -v w="$wgrib_s" -v q="$quillmere_s" -v d="$decode_only_s" -v e="$end_to_end_s" -v ekb="$end_to_end_kb" -v f="$floor_s" -v p="$printf_dump_s" -v g="$grib_get_data_s" \
   -v qkb="$quillmere_kb" -v q10kb="$quillmere_10_frames_kb" -v wkb="$wgrib_kb" -v c="$classic_s" -v grid="$grid_mb" '
   function mb(b, s) { return b / 1e6 / s }
   function verdict(ok) { return ok ? "met" : "NOT MET" }
@@ -143,12 +165,15 @@ awk -v v=$values -v db="$dump_bytes" -v ob="$out_bytes" -v gb="$grib_bytes" \
     printf "   (c) floor (cat + dd):  %6.2f s                     %6.0f MB/s read+written\n", f, mb(db + ob, f)
     printf "   (d) printf(%%g) dump:   %6.2f s  %6.1f M values/s\n", p, v / p / 1e6
     printf "   (d) grib_get_data:     %6.2f s  %6.1f M values/s\n", g, v / g / 1e6
-    printf "   end to end (a)+(b):    %6.2f s  %6.1f M values/s\n", w + q, v / (w + q) / 1e6
+    printf "   (e) decode only:       %6.2f s  %6.1f M values/s\n", d, v / d / 1e6
+    printf "   (e) end to end:        %6.2f s  %6.1f M values/s                        peak %5.1f MB\n", e, v / e / 1e6, ekb / 1024
     print "== targets"
     printf "   quillmere >= 40 M values/s:            %6.1f M/s   %s\n", v / q / 1e6, verdict(v / q / 1e6 >= 40)
     printf "   quillmere / floor <= 2.5:              %6.2f       %s\n", q / f, verdict(q / f <= 2.5)
     printf "   printf dump / wgrib >= 4:              %6.2f       %s\n", p / w, verdict(p / w >= 4)
     printf "   grib_get_data / wgrib >= 15:           %6.2f       %s\n", g / w, verdict(g / w >= 15)
-    printf "   classic %d s / end to end >= 8:        %6.2f       %s\n", c, c / (w + q), verdict(c / (w + q) >= 8)
+    printf "   classic %d s / end to end >= 8:        %6.2f       %s\n", c, c / e, verdict(c / e >= 8)
+    printf "   wgrib / decode only <= 2:              %6.2f       %s\n", w / d, verdict(w / d <= 2)
+    printf "   end to end / decode only <= 3.5:       %6.2f       %s\n", e / d, verdict(e / d <= 3.5)
     printf "   quillmere peak <= 2 grids + 32 MB:     %6.1f MB of %.1f MB   %s\n", qkb / 1024, grid + 32, verdict(qkb / 1024 <= grid + 32)
   }'

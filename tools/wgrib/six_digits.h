@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -38,6 +39,38 @@ inline double scaled(double magnitude, int decimal_exponent) noexcept {
 // relative error is below 2^-52 and, for a product under 2e6, the absolute
 // error below 5e-10. Twice that leaves room for nothing to be overlooked.
 inline constexpr double tie_margin = 1e-9;
+
+// For each biased binary exponent b of a float: the bits of the smallest float of that binade
+// whose scaled value at the first guess of the decimal exponent, ((b - 127) * 78913) >> 18,
+// reaches 1e6, so that six_significant_digits takes the next exponent; all ones when none
+// does. Comparing a magnitude's bits with it makes the same choice as the first
+// multiplication, without it. Worked out once, by bisection over each binade.
+inline const std::uint32_t* next_exponent_thresholds() noexcept {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> thresholds{};
+    for (std::uint32_t biased = 0; biased < 256; ++biased) {
+      thresholds[biased] = 0xffffffffu;
+      if (biased == 0 || biased == 255) continue;  // not normal: the library's
+      const int exponent = ((static_cast<int>(biased) - 127) * 78913) >> 18;
+      const auto reaches = [&](std::uint32_t mantissa) {
+        return scaled(std::bit_cast<float>(biased << 23 | mantissa), exponent) >= 1e6;
+      };
+      if (!reaches(0x7fffffu)) continue;
+      std::uint32_t low = 0, high = 0x7fffffu;  // the first mantissa that reaches is in [low, high]
+      while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (reaches(middle)) {
+          high = middle;
+        } else {
+          low = middle + 1;
+        }
+      }
+      thresholds[biased] = biased << 23 | low;
+    }
+    return thresholds;
+  }();
+  return table.data();
+}
 
 }  // namespace detail
 

@@ -1,6 +1,8 @@
 // The value-line loop with AVX2: the six digits of 8 values at a time, in two vectors of
 // 4 doubles, by the same arithmetic as six_significant_digits, so that every line is the
-// scalar fast path's line or, where that declines, the library's.
+// scalar fast path's line or, where that declines, the library's. The decimal exponent is
+// settled before the one multiplication: a magnitude at or above its binade's threshold
+// takes the next one.
 #include "base/vector_unit.h"
 #include "value_lines.h"
 
@@ -43,10 +45,7 @@ QUILLMERE_AVX2 inline __m128i ones_where(__m256d mask) {
 QUILLMERE_AVX2 inline std::uint32_t six_digits4(__m128 magnitudes, __m128i e, __m128i zero, __m128i negative,
                                                 LineParts& parts, int first) {
   const __m256d value = _mm256_cvtps_pd(magnitudes);
-  __m256d x = scaled(value, e);
-  e = _mm_add_epi32(e, ones_where(_mm256_cmp_pd(x, _mm256_set1_pd(1e6), _CMP_GE_OQ)));
-  e = _mm_sub_epi32(e, ones_where(_mm256_cmp_pd(x, _mm256_set1_pd(1e5), _CMP_LT_OQ)));
-  x = scaled(value, e);
+  const __m256d x = scaled(value, e);
   __m128i whole = _mm256_cvttpd_epi32(x);  // below 2^31 for every normal float's lane
   const __m256d from_half = _mm256_sub_pd(_mm256_sub_pd(x, _mm256_cvtepi32_pd(whole)), _mm256_set1_pd(0.5));
   const __m256d magnitude_of = _mm256_andnot_pd(_mm256_set1_pd(-0.0), from_half);
@@ -95,6 +94,7 @@ QUILLMERE_AVX2 inline std::uint32_t six_digits4(__m128 magnitudes, __m128i e, __
 
 QUILLMERE_AVX2 char* append_value_lines_avx2(char* out, std::span<const float> values) noexcept {
   constexpr int kGroup = 8;
+  const std::uint32_t* thresholds = next_exponent_thresholds();
   alignas(32) LineParts parts;
   const float* p = values.data();
   std::size_t left = values.size();
@@ -111,8 +111,13 @@ QUILLMERE_AVX2 char* append_value_lines_avx2(char* out, std::span<const float> v
           _mm256_or_si256(_mm256_andnot_si256(zero, _mm256_cmpeq_epi32(biased, _mm256_setzero_si256())),
                           _mm256_cmpeq_epi32(biased, _mm256_set1_epi32(255)));
       // floor(log10(2^exponent)): the decimal exponent or one less.
-      const __m256i e = _mm256_srai_epi32(
+      __m256i e = _mm256_srai_epi32(
           _mm256_mullo_epi32(_mm256_sub_epi32(biased, _mm256_set1_epi32(127)), _mm256_set1_epi32(78913)), 18);
+      // One more from the binade's threshold on ("never", all ones, made the largest signed
+      // number: magnitudes are below it and the comparison is signed).
+      const __m256i threshold = _mm256_min_epu32(
+          _mm256_i32gather_epi32(reinterpret_cast<const int*>(thresholds), biased, 4), _mm256_set1_epi32(0x7fffffff));
+      e = _mm256_sub_epi32(e, _mm256_andnot_si256(_mm256_cmpgt_epi32(threshold, magnitude), _mm256_set1_epi32(-1)));
       const __m256 floats = _mm256_castsi256_ps(magnitude);
       const __m256i negative = _mm256_srli_epi32(bits, 31);
       const std::uint32_t low_ties =

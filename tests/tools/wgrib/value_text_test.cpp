@@ -134,6 +134,27 @@ TEST(SixSignificantDigits, DeclinesWhatIsNotAPositiveNormalFloat) {
   EXPECT_EQ(wgrib::six_significant_digits(std::numeric_limits<float>::max()), (wgrib::SixDigits{340282, 38}));
 }
 
+// The vector loops settle the decimal exponent before multiplying, by comparing the magnitude
+// with its binade's threshold: it must be exactly where the first multiplication of
+// six_significant_digits reaches 1e6, in every binade.
+TEST(SixSignificantDigits, BinadeThresholdsAreWhereTheFirstScalingReachesAMillion) {
+  const std::uint32_t* thresholds = wgrib::detail::next_exponent_thresholds();
+  for (std::uint32_t biased = 1; biased < 255; ++biased) {
+    const int exponent = ((static_cast<int>(biased) - 127) * 78913) >> 18;
+    const auto scaled = [&](std::uint32_t bits) { return wgrib::detail::scaled(std::bit_cast<float>(bits), exponent); };
+    const std::uint32_t threshold = thresholds[biased];
+    if (threshold == 0xffffffffu) {
+      EXPECT_LT(scaled(biased << 23 | 0x7fffffu), 1e6) << "binade " << biased;
+      continue;
+    }
+    ASSERT_EQ(threshold >> 23, biased);
+    EXPECT_GE(scaled(threshold), 1e6) << "binade " << biased;
+    if ((threshold & 0x7fffffu) != 0) EXPECT_LT(scaled(threshold - 1), 1e6) << "binade " << biased;
+  }
+  EXPECT_EQ(thresholds[0], 0xffffffffu);
+  EXPECT_EQ(thresholds[255], 0xffffffffu);
+}
+
 // Every float of whole binades where the data lives and where each layout
 // branch is taken. Exact ties there are rare, so the fast path may decline
 // only a small share: declining everything would be correct but slow.

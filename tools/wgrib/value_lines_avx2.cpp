@@ -90,52 +90,43 @@ QUILLMERE_AVX2 inline std::uint32_t six_digits4(__m128 magnitudes, __m128i e, __
   return near_tie;
 }
 
+// The parts of 8 values' lines into parts[first..first + 8); returns the lanes left to the library.
+QUILLMERE_AVX2 inline std::uint32_t line_parts8(const float* values, const std::uint32_t* thresholds, LineParts& parts,
+                                                int first) {
+  const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values));
+  const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff));
+  const __m256i biased = _mm256_srli_epi32(magnitude, 23);
+  const __m256i zero = _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256());
+  // Subnormals, infinities and NaN are the library's.
+  const __m256i not_normal =
+      _mm256_or_si256(_mm256_andnot_si256(zero, _mm256_cmpeq_epi32(biased, _mm256_setzero_si256())),
+                      _mm256_cmpeq_epi32(biased, _mm256_set1_epi32(255)));
+  // floor(log10(2^exponent)): the decimal exponent or one less.
+  __m256i e = _mm256_srai_epi32(
+      _mm256_mullo_epi32(_mm256_sub_epi32(biased, _mm256_set1_epi32(127)), _mm256_set1_epi32(78913)), 18);
+  // One more from the binade's threshold on ("never", all ones, made the largest signed
+  // number: magnitudes are below it and the comparison is signed).
+  const __m256i threshold = _mm256_min_epu32(
+      _mm256_i32gather_epi32(reinterpret_cast<const int*>(thresholds), biased, 4), _mm256_set1_epi32(0x7fffffff));
+  e = _mm256_sub_epi32(e, _mm256_andnot_si256(_mm256_cmpgt_epi32(threshold, magnitude), _mm256_set1_epi32(-1)));
+  const __m256 floats = _mm256_castsi256_ps(magnitude);
+  const __m256i negative = _mm256_srli_epi32(bits, 31);
+  const std::uint32_t low_ties =
+      six_digits4(_mm256_castps256_ps128(floats), _mm256_castsi256_si128(e), _mm256_castsi256_si128(zero),
+                  _mm256_castsi256_si128(negative), parts, first);
+  const std::uint32_t high_ties =
+      six_digits4(_mm256_extractf128_ps(floats, 1), _mm256_extracti128_si256(e, 1), _mm256_extracti128_si256(zero, 1),
+                  _mm256_extracti128_si256(negative, 1), parts, first + 4);
+  return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(not_normal))) | low_ties | high_ties << 4;
+}
+
 }  // namespace
 
 QUILLMERE_AVX2 char* append_value_lines_avx2(char* out, std::span<const float> values) noexcept {
-  constexpr int kGroup = 8;
   const std::uint32_t* thresholds = next_exponent_thresholds();
-  alignas(32) LineParts parts;
-  const float* p = values.data();
-  std::size_t left = values.size();
-  while (left >= kGroup) {
-    const int block = static_cast<int>(std::min<std::size_t>(left / kGroup * kGroup, LineParts::kCount));
-    for (std::uint64_t& bits : parts.fallback) bits = 0;
-    for (int g = 0; g < block; g += kGroup) {
-      const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + g));
-      const __m256i magnitude = _mm256_and_si256(bits, _mm256_set1_epi32(0x7fffffff));
-      const __m256i biased = _mm256_srli_epi32(magnitude, 23);
-      const __m256i zero = _mm256_cmpeq_epi32(magnitude, _mm256_setzero_si256());
-      // Subnormals, infinities and NaN are the library's.
-      const __m256i not_normal =
-          _mm256_or_si256(_mm256_andnot_si256(zero, _mm256_cmpeq_epi32(biased, _mm256_setzero_si256())),
-                          _mm256_cmpeq_epi32(biased, _mm256_set1_epi32(255)));
-      // floor(log10(2^exponent)): the decimal exponent or one less.
-      __m256i e = _mm256_srai_epi32(
-          _mm256_mullo_epi32(_mm256_sub_epi32(biased, _mm256_set1_epi32(127)), _mm256_set1_epi32(78913)), 18);
-      // One more from the binade's threshold on ("never", all ones, made the largest signed
-      // number: magnitudes are below it and the comparison is signed).
-      const __m256i threshold = _mm256_min_epu32(
-          _mm256_i32gather_epi32(reinterpret_cast<const int*>(thresholds), biased, 4), _mm256_set1_epi32(0x7fffffff));
-      e = _mm256_sub_epi32(e, _mm256_andnot_si256(_mm256_cmpgt_epi32(threshold, magnitude), _mm256_set1_epi32(-1)));
-      const __m256 floats = _mm256_castsi256_ps(magnitude);
-      const __m256i negative = _mm256_srli_epi32(bits, 31);
-      const std::uint32_t low_ties =
-          six_digits4(_mm256_castps256_ps128(floats), _mm256_castsi256_si128(e), _mm256_castsi256_si128(zero),
-                      _mm256_castsi256_si128(negative), parts, g);
-      const std::uint32_t high_ties =
-          six_digits4(_mm256_extractf128_ps(floats, 1), _mm256_extracti128_si256(e, 1),
-                      _mm256_extracti128_si256(zero, 1), _mm256_extracti128_si256(negative, 1), parts, g + 4);
-      const std::uint32_t fallback =
-          static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(not_normal))) | low_ties | high_ties << 4;
-      parts.fallback[g / 64] |= std::uint64_t{fallback} << (g % 64);
-    }
-    out = pack_lines(out, p, parts, block);
-    p += block;
-    left -= static_cast<std::size_t>(block);
-  }
-  for (; left > 0; --left) out = append_value_line(out, *p++);
-  return out;
+  return append_in_blocks<8>(out, values,
+                             [thresholds](const float* group, LineParts& parts, int first)
+                                 QUILLMERE_LANES_TARGET { return line_parts8(group, thresholds, parts, first); });
 }
 
 }  // namespace wgrib::detail

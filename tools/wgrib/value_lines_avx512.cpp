@@ -143,23 +143,10 @@ QUILLMERE_AVX512 inline std::uint32_t line_parts16(const float* values, const st
 }  // namespace
 
 QUILLMERE_AVX512 char* append_value_lines_avx512(char* out, std::span<const float> values) noexcept {
-  constexpr int kGroup = 16;
   const std::uint32_t* thresholds = next_exponent_thresholds();
-  alignas(64) LineParts parts;
-  const float* p = values.data();
-  std::size_t left = values.size();
-  while (left >= kGroup) {
-    const int block = static_cast<int>(std::min<std::size_t>(left / kGroup * kGroup, LineParts::kCount));
-    for (std::uint64_t& bits : parts.fallback) bits = 0;
-    for (int g = 0; g < block; g += kGroup) {
-      parts.fallback[g / 64] |= std::uint64_t{line_parts16(p + g, thresholds, parts, g)} << (g % 64);
-    }
-    out = pack_lines(out, p, parts, block);
-    p += block;
-    left -= static_cast<std::size_t>(block);
-  }
-  for (; left > 0; --left) out = append_value_line(out, *p++);
-  return out;
+  return append_in_blocks<16>(out, values,
+                              [thresholds](const float* group, LineParts& parts, int first)
+                                  QUILLMERE_LANES_TARGET { return line_parts16(group, thresholds, parts, first); });
 }
 
 }  // namespace wgrib::detail

@@ -6,8 +6,11 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "line_layouts.h"
 #include "value_text.h"
@@ -50,6 +53,31 @@ QUILLMERE_LANES_TARGET inline char* pack_lines(char* out, const float* values, c
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(source, order));
     out += lengths[layout];
   }
+  return out;
+}
+
+// A unit's loop: the parts of the lines of whole groups of kGroup values, a block of them
+// before any line is put together, by parts_of_group(first value, parts, index of the first
+// in the block), which returns the group's fallback bits; the values after the last whole
+// group one by one.
+template <int kGroup, typename PartsOfGroup>
+QUILLMERE_LANES_TARGET inline char* append_in_blocks(char* out, std::span<const float> values,
+                                                     PartsOfGroup parts_of_group) noexcept {
+  static_assert(LineParts::kCount % kGroup == 0 && 64 % kGroup == 0);
+  alignas(64) LineParts parts;
+  const float* p = values.data();
+  std::size_t left = values.size();
+  while (left >= kGroup) {
+    const int block = static_cast<int>(std::min<std::size_t>(left / kGroup * kGroup, LineParts::kCount));
+    for (std::uint64_t& bits : parts.fallback) bits = 0;
+    for (int g = 0; g < block; g += kGroup) {
+      parts.fallback[g / 64] |= std::uint64_t{parts_of_group(p + g, parts, g)} << (g % 64);
+    }
+    out = pack_lines(out, p, parts, block);
+    p += block;
+    left -= static_cast<std::size_t>(block);
+  }
+  for (; left > 0; --left) out = append_value_line(out, *p++);
   return out;
 }
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the demo and the tests need, when missing.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libgtest-dev libpng-dev clang clang-format libclang-rt-14-dev help2man cdo time libbenchmark-dev)
+# slurmctld, slurmd, slurm-client and munge: the job array's test runs a one-node Slurm of its
+# own (its own munged, slurm.conf and ports). Without /etc/slurm/slurm.conf the Slurm services
+# do not start; munge's does where the machine starts services, and the test does not use it.
+packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libgtest-dev libpng-dev clang clang-format libclang-rt-14-dev help2man cdo time libbenchmark-dev
+  slurmctld slurmd slurm-client munge)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

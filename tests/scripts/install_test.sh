@@ -18,6 +18,7 @@ for f in bin/quillmere bin/quillmere-cfg bin/r2c-look bin/make_sample_grib bin/c
 done
 [ ! -e "$prefix/bin/wgrib" ] || fail "bin/wgrib: would shadow another wgrib on the PATH"
 [ -f "$prefix/share/quillmere/quillmere.cfg" ] || fail "share/quillmere/quillmere.cfg: not installed"
+[ -x "$prefix/share/quillmere/convert-years.sbatch" ] || fail "share/quillmere/convert-years.sbatch: not installed"
 for page in quillmere quillmere-cfg r2c-look make_sample_grib convert-many; do
   grep -q '^\.TH' "$prefix/share/man/man1/$page.1" 2>/dev/null || fail "share/man/man1/$page.1: no man page"
 done

@@ -72,7 +72,7 @@ rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-# measure NAME RUNS COMMAND...: runs COMMAND (in $work, after $work/reset if present) under
+# measure NAME RUNS COMMAND...: runs COMMAND (in $work, after $work/reset if present and a sync) under
 # /usr/bin/time -v; sets <NAME>_s (median wall seconds) and <NAME>_kb (largest peak RSS).
 measure() {
   local name=$1 count=$2
@@ -80,6 +80,9 @@ measure() {
   local times=() kb=0 i
   for ((i = 0; i < count; i++)); do
     [ -x "$work/reset" ] && "$work/reset"
+    # The previous runs' files out of the page cache's dirty list first, so that their
+    # writing back does not fall into this run's time.
+    sync
     (cd "$work" && /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") || {
       echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
     times+=("$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$work/time.txt")")

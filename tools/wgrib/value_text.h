@@ -17,7 +17,8 @@ inline constexpr std::size_t max_value_line = 16;
 char* append_value_line(char* out, float value) noexcept;
 
 // Writes the lines of all `values`, in order, as append_value_line would,
-// and returns the end of the text. `out` must have at least
+// and returns the end of the text, with the loop of the process's vector
+// unit (value_lines.h). `out` must have at least
 // values.size() * max_value_line bytes of room; bytes past the returned end
 // may be overwritten.
 char* append_value_lines(char* out, std::span<const float> values) noexcept;

@@ -72,37 +72,75 @@ rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
-# measure NAME RUNS COMMAND...: runs COMMAND (in $work, after $work/reset if present and a sync) under
-# /usr/bin/time -v; sets <NAME>_s (median wall seconds) and <NAME>_kb (largest peak RSS).
-measure() {
-  local name=$1 count=$2
-  shift 2
-  local times=() kb=0 i
-  for ((i = 0; i < count; i++)); do
-    [ -x "$work/reset" ] && "$work/reset"
-    # The previous runs' files out of the page cache's dirty list first, so that their
-    # writing back does not fall into this run's time.
-    sync
-    (cd "$work" && /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") || {
-      echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-    times+=("$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$work/time.txt")")
-    local rss
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-    [ "$rss" -gt "$kb" ] && kb=$rss
-  done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}')
+# run_once NAME COMMAND...: runs COMMAND once (in $work, after $work/reset.NAME if present and
+# a sync) under /usr/bin/time -v; adds its wall seconds to <NAME>_times and keeps the largest
+# peak RSS in <NAME>_kb.
+run_once() {
+  local name=$1
+  shift
+  [ -x "$work/reset.$name" ] && "$work/reset.$name"
+  # The previous runs' files out of the page cache's dirty list first, so that their
+  # writing back does not fall into this run's time.
+  sync
+  (cd "$work" && /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") || {
+    echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+  local wall rss times_var=${name}_times kb_var=${name}_kb
+  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$work/time.txt")
+  rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+  [ "${warming_up:-0}" = 1 ] && return 0
+  printf -v "$times_var" '%s' "${!times_var:-}${!times_var:+ }$wall"
+  [ "$rss" -gt "${!kb_var:-0}" ] && printf -v "$kb_var" '%s' "$rss"
+  return 0
+}
+
+# warm_up NAME COMMAND...: one run, not counted: the first run after a build or a cold cache
+# was twice as slow here as the ones after it.
+warm_up() {
+  warming_up=1
+  run_once "$@"
+  warming_up=0
+}
+
+# summarize NAME: sets <NAME>_s, the median of <NAME>_times, and prints the runs.
+summarize() {
+  local name=$1 times_var=${1}_times kb_var=${1}_kb median
+  median=$(printf '%s\n' ${!times_var} | sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}')
   printf -v "${name}_s" '%s' "$median"
-  printf -v "${name}_kb" '%s' "$kb"
-  printf '   %-34s runs: %s  median %s s  peak %s MB\n' "$name" "${times[*]}" "$median" "$(awk -v k="$kb" 'BEGIN {printf "%.1f", k / 1024}')"
+  printf '   %-34s runs: %s  median %s s  peak %s MB\n' "$name" "${!times_var}" "$median" "$(awk -v k="${!kb_var}" 'BEGIN {printf "%.1f", k / 1024}')"
+}
+
+# measure NAME RUNS COMMAND...: RUNS runs of COMMAND, summarized.
+measure() {
+  local name=$1 count=$2 i
+  shift 2
+  for ((i = 0; i < count; i++)); do run_once "$name" "$@"; done
+  summarize "$name"
 }
 
 echo "== measuring: $frames frames of ${ni} x ${nj} = $values values; GRIB $((grib_bytes / 1000000)) MB, dump $((dump_bytes / 1000000)) MB"
 
-# (a) our wgrib: GRIB year to temp.txt.
-printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset"
-chmod +x "$work/reset"
-measure wgrib "$runs" "$wgrib" "$grib" -d all -text -o temp.txt
+# (a) our wgrib: GRIB year to temp.txt, and (e) the reference and quillmere end to end, the
+# decoder it finds being our wgrib (./wgrib). The three are run in turn, round after round, so
+# that the ratios compare runs made minutes apart at the most: this machine's speed drifts.
+# A first round warms the caches and is not counted.
+printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset.wgrib"
+mkdir -p "$work/e2e"
+printf '0\n90\n%s\n%s\n1\n-1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/e2e/quillmere.cfg"
+ln -s "$wgrib" "$work/e2e/wgrib"
+ln "$grib" "$work/e2e/glb_2017_tmp.grb" 2>/dev/null || ln -s "$grib" "$work/e2e/glb_2017_tmp.grb"
+printf '#!/bin/sh\ncd "%s/e2e" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" \
+  >"$work/reset.end_to_end"
+chmod +x "$work"/reset.*
+for ((round = -1; round < runs; round++)); do
+  [ "$round" = -1 ] && warming_up=1
+  run_once wgrib "$wgrib" "$grib" -d all -text -o temp.txt
+  run_once decode_only "$bin/bench/decode_only" "$grib"
+  run_once end_to_end sh -c "cd e2e && exec '$quillmere' glb_2017_tmp.grb"
+  warming_up=0
+done
+summarize wgrib
+summarize decode_only
+summarize end_to_end
 
 # (b) quillmere on the prepared dump: a stand-in ./wgrib hard-links it as temp.txt.
 mkdir -p "$work/q"
@@ -110,39 +148,35 @@ printf '0\n90\n%s\n%s\n1\n-1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/
 printf '#!/bin/sh\nln -f "%s" "$6"\n' "$prepared" >"$work/q/wgrib"
 chmod +x "$work/q/wgrib"
 : >"$work/q/glb_2017_tmp.grb"
-printf '#!/bin/sh\ncd "%s/q" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" >"$work/reset"
+printf '#!/bin/sh\ncd "%s/q" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" >"$work/reset.quillmere"
+chmod +x "$work/reset.quillmere"
+warm_up quillmere sh -c "cd q && exec '$quillmere' glb_2017_tmp.grb"
 measure quillmere "$runs" sh -c "cd q && exec '$quillmere' glb_2017_tmp.grb"
 out_bytes=$(cd "$work/q" && cat glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777 | wc -c)
 
 # Peak memory does not grow with the frames: the same run on the first 10 frames.
 head -n $((10 * (ni * nj + 1))) "$prepared" >"$cache/ten_frames.txt"
 printf '#!/bin/sh\nln -f "%s" "$6"\n' "$cache/ten_frames.txt" >"$work/q/wgrib"
+cp "$work/reset.quillmere" "$work/reset.quillmere_10_frames"
 measure quillmere_10_frames 1 sh -c "cd q && exec '$quillmere' glb_2017_tmp.grb"
 rm -f "$cache/ten_frames.txt"
 
 # (c) the floor: read the dump, write as many bytes as quillmere wrote.
-printf '#!/bin/sh\nrm -f "%s/floor.out"\n' "$work" >"$work/reset"
+printf '#!/bin/sh\nrm -f "%s/floor.out"\n' "$work" >"$work/reset.floor"
+chmod +x "$work/reset.floor"
+warm_up floor sh -c "cat '$prepared' >/dev/null"
 measure floor "$runs" sh -c "cat '$prepared' >/dev/null && dd if=/dev/zero of=floor.out bs=1M count=$out_bytes iflag=count_bytes status=none"
 
-# (e) the reference, and quillmere end to end: the decoder it finds is our wgrib (./wgrib).
-rm -f "$work/reset"
-measure decode_only "$runs" "$bin/bench/decode_only" "$grib"
-mkdir -p "$work/e2e"
-cp "$work/q/quillmere.cfg" "$work/e2e/"
-ln -s "$wgrib" "$work/e2e/wgrib"
-ln "$grib" "$work/e2e/glb_2017_tmp.grb" 2>/dev/null || ln -s "$grib" "$work/e2e/glb_2017_tmp.grb"
-printf '#!/bin/sh\ncd "%s/e2e" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" >"$work/reset"
-chmod +x "$work/reset"
-measure end_to_end "$runs" sh -c "cd e2e && exec '$quillmere' glb_2017_tmp.grb"
-
 # (d) the peers on the same GRIB file.
-printf '#!/bin/sh\nrm -f "%s/peer.txt"\n' "$work" >"$work/reset"
+printf '#!/bin/sh\nrm -f "%s/peer.txt"\n' "$work" >"$work/reset.printf_dump"
+cp "$work/reset.printf_dump" "$work/reset.grib_get_data"
+chmod +x "$work"/reset.*
 measure printf_dump "$peer_runs" "$bin/bench/printf_dump" "$grib" peer.txt
 # The dump of the end-to-end run must be the printf("%g") dump, byte for byte.
 cmp "$work/e2e/temp.txt" "$work/peer.txt" || { echo "wgrib's dump differs from the printf(\"%g\") dump" >&2; exit 1; }
 echo "   wgrib's dump is byte-identical to the printf(\"%g\") dump"
 measure grib_get_data "$ggd_runs" sh -c "grib_get_data '$grib' >peer.txt"
-rm -f "$work/reset" "$work/peer.txt"
+rm -f "$work/peer.txt"
 
 if [ "$micro" = 1 ]; then
   echo "== micro-benchmarks (build/bench/bench/quillmere_benchmark)"

@@ -149,7 +149,9 @@ TEST(SixSignificantDigits, BinadeThresholdsAreWhereTheFirstScalingReachesAMillio
     }
     ASSERT_EQ(threshold >> 23, biased);
     EXPECT_GE(scaled(threshold), 1e6) << "binade " << biased;
-    if ((threshold & 0x7fffffu) != 0) EXPECT_LT(scaled(threshold - 1), 1e6) << "binade " << biased;
+    if ((threshold & 0x7fffffu) != 0) {
+      EXPECT_LT(scaled(threshold - 1), 1e6) << "binade " << biased;
+    }
   }
   EXPECT_EQ(thresholds[0], 0xffffffffu);
   EXPECT_EQ(thresholds[255], 0xffffffffu);

@@ -3,11 +3,13 @@
 #include <eccodes.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "base/error.h"
+#include "calendar/gregorian_calendar.h"
 
 namespace quillmere_cfg {
 namespace {
@@ -30,23 +32,18 @@ std::string get_string(codes_handle* h, const char* key) {
   return codes_get_string(h, key, text, &length) == CODES_SUCCESS ? std::string(text) : std::string("unknown");
 }
 
-// Minutes of validityDate (YYYYMMDD) and validityTime (HHMM) from 1 March of year 0, and the text.
+// Minutes of validityDate (YYYYMMDD) and validityTime (HHMM) from the start of day number 0,
+// and the text.
 long long valid_minutes(codes_handle* h, std::string& text) {
   const long date = get_long(h, "validityDate");
   const long time = get_long(h, "validityTime");
-  long long y = date / 10000;
-  const long long m = date / 100 % 100;
-  const long long d = date % 100;
+  const auto year = static_cast<std::int32_t>(date / 10000);
+  const auto month = static_cast<std::int32_t>(date / 100 % 100);
+  const auto day = static_cast<std::int32_t>(date % 100);
   char shown[96];
-  std::snprintf(shown, sizeof shown, "%04lld-%02lld-%02lld %02ld:%02ld", y, m, d, time / 100, time % 100);
+  std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02ld:%02ld", year, month, day, time / 100, time % 100);
   text = shown;
-  // Days from civil: count from March so that leap days come last.
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const long long year_of_era = y - era * 400;
-  const long long day_of_year = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long long day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  const long long days = era * 146097 + day_of_era;
+  const long long days = quillmere::calendar::JULIAN(year, month, day);
   return (days * 24 + time / 100) * 60 + time % 100;
 }
 

@@ -22,10 +22,11 @@ bool read_console_line(std::FILE* input, std::string& line) {
   return c != EOF || !line.empty();
 }
 
+constexpr const char* kPause = "@ 390  -  hit Enter to abort";
+
 // Shows the pause line, on standard error too when standard output goes elsewhere than the
 // terminal, so that the user sees what is awaited.
 void show_pause(output::Sink& console) {
-  constexpr const char* kPause = "@ 390  -  hit Enter to abort";
   console.line(kPause);
   if (::isatty(STDOUT_FILENO) != 1) std::fprintf(stderr, "%s\n", kPause);
 }
@@ -34,7 +35,7 @@ void show_pause(output::Sink& console) {
 // never read, let alone run, and the run stops at once.
 void pause_before_stop(output::Sink& console, std::FILE* input) {
   if (::isatty(::fileno(input)) != 1) {
-    console.line("@ 390  -  hit Enter to abort");
+    console.line(kPause);
     return;
   }
   std::string line;

@@ -30,8 +30,13 @@ inline constexpr double powers_of_ten[max_power - min_power + 1] = {
     1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,
     1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39,  1e40,  1e41,  1e42,  1e43};
 
+// powers_of_ten[power_index_of_zero - e] is 10^(5 - e), which scales a value of decimal
+// exponent e to six integer digits; last_power_index is the table's last index.
+inline constexpr int power_index_of_zero = 5 - min_power;
+inline constexpr int last_power_index = max_power - min_power;
+
 inline double scaled(double magnitude, int decimal_exponent) noexcept {
-  return magnitude * powers_of_ten[5 - decimal_exponent - min_power];
+  return magnitude * powers_of_ten[power_index_of_zero - decimal_exponent];
 }
 
 // How far the scaled value may be from the exact product. The float is exact

@@ -24,14 +24,11 @@
 namespace wgrib::detail {
 namespace {
 
-constexpr int kPowerIndexOfZero = 5 - min_power;  // powers_of_ten[kPowerIndexOfZero - e] scales to 6 digits
-constexpr int kLastPowerIndex = max_power - min_power;
-
 // magnitude * 10^(5 - e), e clamped into the table for lanes that are not normal floats.
 QUILLMERE_AVX2 inline __m256d scaled(__m256d magnitude, __m128i e) {
   const __m128i index =
-      _mm_min_epi32(_mm_max_epi32(_mm_sub_epi32(_mm_set1_epi32(kPowerIndexOfZero), e), _mm_setzero_si128()),
-                    _mm_set1_epi32(kLastPowerIndex));
+      _mm_min_epi32(_mm_max_epi32(_mm_sub_epi32(_mm_set1_epi32(power_index_of_zero), e), _mm_setzero_si128()),
+                    _mm_set1_epi32(last_power_index));
   return _mm256_mul_pd(magnitude, _mm256_i32gather_pd(powers_of_ten, index, 8));
 }
 

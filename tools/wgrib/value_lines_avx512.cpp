@@ -26,9 +26,6 @@
 namespace wgrib::detail {
 namespace {
 
-constexpr int kPowerIndexOfZero = 5 - min_power;  // powers_of_ten[kPowerIndexOfZero - e] scales to 6 digits
-constexpr int kLastPowerIndex = max_power - min_power;
-
 // For the characters of 8 values: byte k of value j's word comes from byte kCharacterOrder[8j + k]
 // of the hundreds and tens (0..63) or of the units (64..127), lane j of each; bytes 6 and 7
 // from a zero byte, for ".0" to be put in.
@@ -51,8 +48,8 @@ struct Rounded {
 QUILLMERE_AVX512 inline Rounded round_to_six_digits(__m256 magnitudes, __m256i e) {
   // Lanes that are not normal floats have any e: keep the index inside the table.
   const __m256i index = _mm256_min_epi32(
-      _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(kPowerIndexOfZero), e), _mm256_setzero_si256()),
-      _mm256_set1_epi32(kLastPowerIndex));
+      _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(power_index_of_zero), e), _mm256_setzero_si256()),
+      _mm256_set1_epi32(last_power_index));
   const __m512d x = _mm512_mul_pd(_mm512_cvtps_pd(magnitudes), _mm512_i32gather_pd(index, powers_of_ten, 8));
   const __m256i whole = _mm512_cvttpd_epu32(x);
   const __m512d from_half = _mm512_sub_pd(_mm512_sub_pd(x, _mm512_cvtepu32_pd(whole)), _mm512_set1_pd(0.5));

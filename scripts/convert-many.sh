@@ -22,11 +22,9 @@
 set -euo pipefail
 
 usage() {  # exit status; 0 prints on standard output, else on standard error
-  if [ "$1" = 0 ]; then
-    sed -n '5,22p' "$0" | sed 's/^# \{0,1\}//'
-  else
-    sed -n '5,22p' "$0" | sed 's/^# \{0,1\}//' >&2
-  fi
+  local to=1
+  [ "$1" = 0 ] || to=2
+  sed -n '5,22p' "$0" | sed 's/^# \{0,1\}//' >&"$to"
   exit "$1"
 }
 

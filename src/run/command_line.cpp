@@ -14,8 +14,8 @@ Command parse_command_line(std::span<const char* const> args) {
                       " arguments were given (scripts/convert-many.sh converts many)"};
   }
   const std::string_view argument = args[0];
-  if (argument == "-h" || argument == "--help") return ShowHelp{};
-  if (argument == "--version") return ShowVersion{};
+  if (argument == "-h" || argument == "--help") return HelpRequest{};
+  if (argument == "--version") return VersionRequest{};
   return ConvertFile{std::string(argument)};
 }
 
@@ -41,7 +41,7 @@ std::string usage_text() {
 std::string version_text() {
   std::string text = "quillmere " + std::string(project_version());
   if (!source_revision().empty()) text += " (revision " + std::string(source_revision()) + ")";
-  text += "\nvector unit: " + std::string(vector_unit_name(vector_unit())) + "\n";
+  text += "\nvector unit: " + std::string(vector_unit_name(vector_unit()));
   return text;
 }
 

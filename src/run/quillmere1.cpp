@@ -1,5 +1,4 @@
 // quillmere: converts a year of GRIB edition 1 grids into an r2c frame file for KELVARIN.
-#include <cstdio>
 #include <exception>
 #include <new>
 #include <span>
@@ -39,15 +38,6 @@ int main(int argc, char** argv) {
   namespace run = quillmere::run;
   const run::Command command = run::parse_command_line(std::span<const char* const>(argv + 1, argv + argc));
   if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument);
-  if (std::holds_alternative<run::ShowHelp>(command)) {
-    std::fputs(run::usage_text().c_str(), stdout);
-    return 0;
-  }
-  if (std::holds_alternative<run::ShowVersion>(command)) {
-    std::fputs(run::version_text().c_str(), stdout);
-    return 0;
-  }
-  std::fprintf(stderr, "quillmere: %s\n%s", std::get<run::UsageError>(command).message.c_str(),
-               run::usage_text().c_str());
-  return 2;
+  // Anything else is --help, --version or a wrong command line.
+  return *quillmere::answer_request(command, "quillmere", run::usage_text(), run::version_text);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
 #include "configuration_text.h"
@@ -28,10 +29,7 @@ constexpr const char* kUsage =
     "Exit status: 0 when written, 1 when the file cannot be read or its grid is refused, 2 on a wrong\n"
     "command line.\n";
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "quillmere-cfg: %s\n%s", message.c_str(), kUsage);
-  return 2;
-}
+int usage_error(const std::string& message) { return quillmere::answer_usage_error("quillmere-cfg", message, kUsage); }
 
 }  // namespace
 
@@ -41,14 +39,8 @@ int main(int argc, char** argv) {
   for (int k = 1; k < argc; ++k) {
     const std::string_view arg = argv[k];
     const bool has_value = k + 1 < argc;
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("%s\n", quillmere::tool_version("quillmere-cfg").c_str());
-      return 0;
-    }
+    if (arg == "-h" || arg == "--help") return quillmere::answer_help(kUsage);
+    if (arg == "--version") return quillmere::answer_version(quillmere::tool_version("quillmere-cfg"));
     if (arg == "--projection" || arg == "--ellipsoid") {
       if (!has_value || *argv[k + 1] == '\0') return usage_error(std::string(arg) + " takes a text");
       (arg == "--projection" ? settings.projection : settings.ellipsoid) = argv[++k];

@@ -33,7 +33,7 @@ ParsedOptions parse_look_options(std::span<const char* const> args) {
   bool have_input = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg == "-h" || arg == "--help") return UsageRequest{};
+    if (arg == "-h" || arg == "--help") return HelpRequest{};
     if (arg == "--version") return VersionRequest{};
     if (arg == "--info") {
       options.info = true;

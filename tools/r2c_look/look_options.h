@@ -7,6 +7,8 @@
 #include <string>
 #include <variant>
 
+#include "base/command_requests.h"
+
 namespace r2c_look {
 
 struct LookOptions {
@@ -18,14 +20,11 @@ struct LookOptions {
   bool info = false;                  // --info: a text summary on standard output, no picture
 };
 
-struct UsageRequest {};    // -h / --help
-struct VersionRequest {};  // --version
+using quillmere::HelpRequest;
+using quillmere::UsageError;
+using quillmere::VersionRequest;
 
-struct UsageError {
-  std::string message;
-};
-
-using ParsedOptions = std::variant<LookOptions, UsageRequest, VersionRequest, UsageError>;
+using ParsedOptions = std::variant<LookOptions, HelpRequest, VersionRequest, UsageError>;
 
 // Parses the arguments after the program name: FILE [--frame N] [--cell PX] [--max V]
 // [-o OUT.png] in any order, "--name value" or "--name=value"; or FILE --info, which

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
 #include "look_options.h"
@@ -12,17 +13,9 @@
 
 int main(int argc, char** argv) {
   const auto parsed = r2c_look::parse_look_options(std::span<const char* const>(argv + 1, argv + argc));
-  if (std::holds_alternative<r2c_look::UsageRequest>(parsed)) {
-    std::fputs(r2c_look::usage_text().c_str(), stdout);
-    return 0;
-  }
-  if (std::holds_alternative<r2c_look::VersionRequest>(parsed)) {
-    std::printf("%s\n", quillmere::tool_version("r2c-look").c_str());
-    return 0;
-  }
-  if (const auto* error = std::get_if<r2c_look::UsageError>(&parsed)) {
-    std::fprintf(stderr, "r2c-look: %s\n%s", error->message.c_str(), r2c_look::usage_text().c_str());
-    return 2;
+  if (const auto answered = quillmere::answer_request(parsed, "r2c-look", r2c_look::usage_text(),
+                                                      [] { return quillmere::tool_version("r2c-look"); })) {
+    return *answered;
   }
   const auto& options = std::get<r2c_look::LookOptions>(parsed);
   try {

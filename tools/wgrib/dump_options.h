@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/command_requests.h"
+
 namespace wgrib {
 
 // What one run does with the GRIB1 records of `input`: print the inventory (one line per
@@ -17,11 +19,9 @@ struct DumpOptions {
   bool header = true;            // -h (the default) / -nh: the "Ni Nj" line before each record's values
   std::string output = "dump";   // -o OUT
 };
-struct HelpRequest {};
-struct VersionRequest {};
-struct UsageError {
-  std::string message;
-};
+using quillmere::HelpRequest;
+using quillmere::UsageError;
+using quillmere::VersionRequest;
 using Command = std::variant<DumpOptions, HelpRequest, VersionRequest, UsageError>;
 
 // Reads the arguments after the program name, options and the file in any order:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/command_requests.h"
 #include "base/version.h"
 #include "sample_clock.h"
 #include "sample_fields.h"
@@ -34,20 +35,10 @@ int write_sample(const wgrib::sample::SampleOptions& options) {
 
 int main(int argc, char** argv) {
   const auto parsed = wgrib::sample::parse_sample_options(std::span<const char* const>(argv + 1, argv + argc));
-  if (parsed.help) {
-    std::fputs(std::string(wgrib::sample::sample_usage_text()).c_str(), stdout);
-    return 0;
-  }
-  if (parsed.version) {
-    std::printf("%s\n", quillmere::tool_version("make_sample_grib").c_str());
-    return 0;
-  }
-  if (!parsed.options) {
-    const std::string message = "make_sample_grib: " + parsed.error + "\n";
-    std::fputs(message.c_str(), stderr);
-    std::fputs(std::string(wgrib::sample::sample_usage_text()).c_str(), stderr);
-    return 2;
-  }
+  const std::string_view usage = wgrib::sample::sample_usage_text();
+  if (parsed.help) return quillmere::answer_help(usage);
+  if (parsed.version) return quillmere::answer_version(quillmere::tool_version("make_sample_grib"));
+  if (!parsed.options) return quillmere::answer_usage_error("make_sample_grib", parsed.error, usage);
   try {
     return write_sample(*parsed.options);
   } catch (const std::exception& error) {

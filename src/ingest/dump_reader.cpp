@@ -37,6 +37,11 @@ void read_values(text::FreeFormReader& reader, fields::Grid& VAL, std::int32_t f
               "'" + reader.bad_value() + "' is not a number (" + where + ")");
 }
 
+Error header_cut_short(const text::FreeFormReader& reader, std::int32_t frame) {
+  return Error(reader.source_name(), reader.record_number(),
+               "the dump ends inside the header of frame " + std::to_string(frame) + " (truncated dump?)");
+}
+
 }  // namespace
 
 fields::Grid read_dump(GridSize configured, calendar::FrameClock clock, output::Sink& console,
@@ -48,9 +53,10 @@ fields::Grid read_dump(GridSize configured, calendar::FrameClock clock, output::
   output::FreeFormRecord(console).text("xcount,ycount").integer(xcount).integer(ycount).end();
   if (first != ReadStatus::ok) {
     output::FreeFormRecord(console).text("Found bad frame in ").text(padded(source.name(), 20)).end();
-    if (first == ReadStatus::end_of_file) {
+    if (first == ReadStatus::end_of_file && reader.items_read() == 0) {
       throw Error(source.name(), 0, "the dump holds no frame: the decoder wrote no grid");
     }
+    if (first == ReadStatus::end_of_file) throw header_cut_short(reader, 1);
     throw Error(source.name(), reader.record_number(),
                 "the first frame header is not two integers: found '" + reader.bad_value() + "'");
   }
@@ -82,6 +88,8 @@ fields::Grid read_dump(GridSize configured, calendar::FrameClock clock, output::
     std::int32_t next_xcount = xcount;
     std::int32_t next_ycount = ycount;
     const ReadStatus next = read_header(reader, next_xcount, next_ycount);
+    // The end of the dump is the normal end only between frames; a header begun is a dump cut short.
+    if (next == ReadStatus::end_of_file && reader.items_read() > 0) throw header_cut_short(reader, frame_counter + 1);
     if (next == ReadStatus::syntax) {
       throw Error(source.name(), reader.record_number(),
                   "the header of frame " + std::to_string(frame_counter + 1) + " is not two integers: found '" +

@@ -24,8 +24,9 @@ struct GridSize {
 // handing it to `handler`, until the dump ends or the clock's frames are used up. VAL and
 // SUM are created at the first header, which must be `configured`. Returns SUM, the total of
 // the frames' values as the handler left them. Throws Error naming the dump, the record and
-// the frame when the dump holds no frame, ends inside a frame, holds a value that is not a
-// number, or a header that is not two integers or not the size of the first.
+// the frame when the dump holds no frame, ends inside a frame or its header (empty records
+// after the last frame are the normal end), holds a value that is not a number, or a header
+// that is not two integers or not the size of the first.
 fields::Grid read_dump(GridSize configured, calendar::FrameClock clock, output::Sink& console,
                        text::RecordSource& source, fields::FrameHandler& handler);
 

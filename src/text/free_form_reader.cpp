@@ -20,6 +20,7 @@ bool FreeFormReader::begin_statement() {
   repeat_left_ = 0;
   pos_ = 0;
   bad_value_.clear();
+  items_read_ = 0;
   return source_.next_record(record_);
 }
 
@@ -84,7 +85,7 @@ FreeFormReader::Got FreeFormReader::scan_value(std::string_view& token, bool& qu
   }
 
   if (record_[pos_] == '\'' || record_[pos_] == '"') {
-    if (!scan_quoted(record_[pos_])) return Got::end_of_file;
+    if (!scan_quoted(record_[pos_])) return Got::cut_short;
     token = quoted_;
     quoted = true;
   } else {
@@ -128,12 +129,14 @@ bool FreeFormReader::store(const ReadItem& item, std::string_view token, bool qu
 }
 
 ReadStatus FreeFormReader::read_items(std::span<const ReadItem> items) {
-  for (const ReadItem& item : items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ReadItem& item = items[i];
     std::string_view token;
     bool quoted = false;
     switch (next_value(token, quoted)) {
       case Got::slash: return ReadStatus::ok;
-      case Got::end_of_file: return ReadStatus::end_of_file;
+      case Got::end_of_file: items_read_ = i; return ReadStatus::end_of_file;
+      case Got::cut_short: items_read_ = i + 1; return ReadStatus::end_of_file;
       case Got::null: continue;
       case Got::value:
         if (!store(item, token, quoted)) {

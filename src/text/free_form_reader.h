@@ -59,10 +59,14 @@ class FreeFormReader {
   std::int64_t record_number() const { return source_.record_number(); }
   // The value text that failed to convert, for error reports.
   const std::string& bad_value() const { return bad_value_; }
+  // After a read that returned end_of_file: how many of its items had been read (given a
+  // value or a null, or begun as a quoted text that the end cut short) when the file ended;
+  // 0 when nothing but blanks and empty records was left, a clean end between reads.
+  std::size_t items_read() const { return items_read_; }
   const std::string& source_name() const { return source_.name(); }
 
  private:
-  enum class Got { value, null, slash, end_of_file };
+  enum class Got { value, null, slash, end_of_file, cut_short };
   bool begin_statement();
   ReadStatus read_items(std::span<const ReadItem> items);
   Got next_value(std::string_view& token, bool& quoted);
@@ -81,6 +85,7 @@ class FreeFormReader {
   std::string repeat_value_;
   std::string quoted_;  // the text of the last quoted value, delimiters removed
   std::string bad_value_;
+  std::size_t items_read_ = 0;
 };
 
 }  // namespace quillmere::text

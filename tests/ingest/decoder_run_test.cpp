@@ -128,6 +128,8 @@ TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames)
        "temp.txt, record 8: frame 2 is 3 x 3 (columns x rows) but frame 1 is 3 x 2", true},
       {"text for a later header", kDumpFrame + "next\n",
        "temp.txt, record 8: the header of frame 2 is not two integers", true},
+      {"later header cut short", kDumpFrame + "3\n",
+       "temp.txt, record 8: the dump ends inside the header of frame 2 (truncated dump?)", true},
   };
   for (const auto& c : cases) {
     WorkFolder folder;

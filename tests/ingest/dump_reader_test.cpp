@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/error.h"
 #include "output/sink.h"
 #include "support/program_run.h"
 
@@ -94,6 +95,40 @@ TEST(DumpReader, ReturnsTheTotalsTheFramesLeftFromZero) {
   ASSERT_EQ(r.SUM.columns(), 3);
   EXPECT_EQ(std::vector<float>(r.SUM.cells().begin(), r.SUM.cells().end()),
             (std::vector<float>{11, 22, 33, 44, 55, 66}));
+}
+
+// The dump may end only between frames: empty records after the last frame are its normal end,
+// a header begun and cut short by the end is a truncated dump, told with the record the dump
+// ends at and the frame, after the frames before it were handed on.
+TEST(DumpReader, EndOfTheDumpInsideAHeaderIsATruncatedDump) {
+  struct Case {
+    std::string dump;
+    std::size_t frames;
+    std::string error;  // empty: the normal end
+  };
+  const std::string frame = "3 2\n1\n2\n3\n4\n5\n6\n";
+  const Case cases[] = {
+      {frame, 1, ""},
+      {frame + "\n\n  \n\t\r\n", 1, ""},
+      {frame + frame + "\n", 2, ""},
+      {frame + "3", 1, "temp.txt, record 8: the dump ends inside the header of frame 2 (truncated dump?)"},
+      {frame + "3 \n", 1, "temp.txt, record 8: the dump ends inside the header of frame 2 (truncated dump?)"},
+      {frame + "\n3,\n\n", 1, "temp.txt, record 10: the dump ends inside the header of frame 2 (truncated dump?)"},
+      {frame + frame + "3", 2, "temp.txt, record 15: the dump ends inside the header of frame 3 (truncated dump?)"},
+      {"3\n", 0, "temp.txt, record 1: the dump ends inside the header of frame 1 (truncated dump?)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << c.dump << '"');
+    Reading r;
+    std::string error;
+    try {
+      read(r, c.dump);
+    } catch (const Error& e) {
+      error = e.report();
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(r.handler.frames.size(), c.frames);
+  }
 }
 
 }  // namespace

@@ -314,6 +314,32 @@ TEST(FreeFormReader, FailuresTellTheRecordAndTheValue) {
   EXPECT_EQ(v[1], 2);
 }
 
+// The end of the file tells whether it cut a read short: a clean end leaves nothing but blanks
+// and empty records, a read cut short has taken some of its items (the dump's frame headers).
+TEST(FreeFormReader, EndOfFileTellsHowManyItemsWereRead) {
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"", 0},   {"\n\n", 0}, {"  \t\n \r\n", 0}, {"3", 1},   {"3\n", 1}, {"3\n\n  \n", 1},
+      {"3,", 1}, {",", 1},    {"2*", 2},          {"2*5", 2}, {"'3", 1},  {"3 '2\n", 2},
+  };
+  for (const auto& [text, items] : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << text << '"');
+    Input in(text);
+    std::int32_t a = -1, b = -1, c = -1;
+    const ReadItem three[] = {ReadItem::of(a), ReadItem::of(b), ReadItem::of(c)};
+    ASSERT_EQ(in.reader.read(three), ReadStatus::end_of_file);
+    EXPECT_EQ(in.reader.items_read(), items);
+  }
+  // After a complete read, the next read's clean end is told as such.
+  Input in("3 2\n1\n\n");
+  std::int32_t a = 0, b = 0;
+  const ReadItem two[] = {ReadItem::of(a), ReadItem::of(b)};
+  ASSERT_EQ(in.reader.read(two), ReadStatus::ok);
+  float v = 0;
+  ASSERT_EQ(in.reader.read(v), ReadStatus::ok);
+  ASSERT_EQ(in.reader.read(two), ReadStatus::end_of_file);
+  EXPECT_EQ(in.reader.items_read(), 0u);
+}
+
 // The one-number-per-record path must give exactly what the complete path gives: value bits,
 // status, record number and the failing text, record after record.
 TEST(FreeFormReader, FastPathForOneRealAgreesWithTheCompletePath) {

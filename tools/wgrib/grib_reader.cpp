@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "system_error_text.h"
+#include "time_range_words.h"
 
 namespace wgrib {
 namespace {
@@ -90,7 +91,14 @@ InventoryFields GribMessage::inventory_fields() const {
   f.time_range = pds[20];
   f.averaged = pds[21] * 256L + pds[22];
   f.level_text = get_string("typeOfLevel");
-  f.time_range_text = get_string("stepType") + " " + get_string("stepRange");
+  // ecCodes gives stepRange in hours only; for units below an hour the octets give it without
+  // ecCodes' error message.
+  const std::string step_type = get_string("stepType");
+  const std::string step_range = unit_below_hour(f.time_unit)
+                                     ? step_range_from_octets({f.time_range, f.p1, f.p2, f.time_unit})
+                                     : get_string("stepRange");
+  const std::string conversion_type = step_type == "instant" ? get_string("stepTypeForConversion") : std::string();
+  f.time_range_text = time_range_words(step_type, conversion_type, step_range);
   return f;
 }
 

@@ -282,6 +282,75 @@ TEST(WgribDump, InventoryNumbersAreThoseEcCodesReports) {
   }
 }
 
+// The time-range words: ecCodes' step type and range, but ECMWF's accumulations coded as
+// forecasts (TR 0, P1 = the step) read as the accumulations they are, and ranges in units below
+// an hour worked out from the octets, with no ecCodes error on standard error.
+TEST(WgribDump, TimeRangeWordsSayWhatTheRecordHolds) {
+  using Keys = std::vector<std::pair<std::string, long>>;
+  const Keys ecmwf = {{"centre", 98}, {"table2Version", 128}};
+  const auto with = [](Keys keys, const Keys& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+  };
+  struct Case {
+    Keys keys;
+    const char* line;  // from the name on
+  };
+  const Case cases[] = {
+      {with(ecmwf, {{"indicatorOfParameter", 228}, {"P1", 6}}),
+       "tp:kpds5=228:kpds6=1:kpds7=0:TR=0:P1=6:P2=0:TimeU=1:surface:accum 0-6:NAve=0"},
+      {with(ecmwf, {{"indicatorOfParameter", 228}, {"indicatorOfUnitOfTimeRange", 0}, {"P1", 30}}),
+       "tp:kpds5=228:kpds6=1:kpds7=0:TR=0:P1=30:P2=0:TimeU=0:surface:accum 0-30m:NAve=0"},
+      {with(ecmwf, {{"indicatorOfParameter", 167}, {"P1", 6}}),
+       "2t:kpds5=167:kpds6=1:kpds7=0:TR=0:P1=6:P2=0:TimeU=1:surface:instant 6:NAve=0"},
+      {{{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=6:TimeU=1:surface:accum 0-6:NAve=0"},
+      {{{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 0}, {"P1", 0}, {"P2", 30}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=30:TimeU=0:surface:accum 0-30m:NAve=0"},
+      {{{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 0}, {"P1", 60}, {"P2", 240}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=60:P2=240:TimeU=0:surface:accum 1-4:NAve=0"},
+      {{{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 14}, {"P1", 1}, {"P2", 3}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=1:P2=3:TimeU=14:surface:accum 30-90m:NAve=0"},
+      {{{"timeRangeIndicator", 2}, {"indicatorOfUnitOfTimeRange", 13}, {"P1", 2}, {"P2", 2}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=2:P1=2:P2=2:TimeU=13:surface:accum 30m:NAve=0"},
+      {{{"indicatorOfUnitOfTimeRange", 254}, {"P1", 45}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=45:P2=0:TimeU=254:surface:instant 45s:NAve=0"},
+      {{{"timeRangeIndicator", 3}, {"P1", 0}, {"P2", 6}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=3:P1=0:P2=6:TimeU=1:surface:avg 0-6:NAve=0"},
+      {{{"timeRangeIndicator", 10}, {"P1", 1}, {"P2", 44}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=10:P1=1:P2=44:TimeU=1:surface:instant 300:NAve=0"},
+      {{{"timeRangeIndicator", 10}, {"indicatorOfUnitOfTimeRange", 0}, {"P1", 1}, {"P2", 44}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=10:P1=1:P2=44:TimeU=0:surface:instant 5:NAve=0"},
+      // Other indicators have periods of their own: no range rather than a wrong one.
+      {{{"timeRangeIndicator", 113}, {"indicatorOfUnitOfTimeRange", 0}, {"P1", 120}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=113:P1=120:P2=0:TimeU=0:surface:avgfc unknown:NAve=0"},
+      // Units of whole hours keep ecCodes' range.
+      {{{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 2}, {"P1", 0}, {"P2", 1}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=1:TimeU=2:surface:accum 0-24:NAve=0"},
+      {{{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 11}, {"P1", 0}, {"P2", 1}},
+       "tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=1:TimeU=11:surface:accum 0-6:NAve=0"},
+  };
+  TempDir dir;
+  std::string file;
+  std::string expected;
+  for (const Case& c : cases) {
+    RegularGrib grib;
+    grib.ni = 2;
+    grib.nj = 1;
+    grib.values = {1, 2};
+    grib.keys = c.keys;
+    expected += std::to_string(&c - cases + 1) + ":" + std::to_string(file.size()) + ":d=17010101:" + c.line + "\n";
+    file += encode_regular_grib1(grib);
+  }
+  write_file(dir / "in.grb", file);
+
+  const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(WgribDump, Grib2MessagesAreSkippedWithAWarning) {
   TempDir dir;
   RegularGrib first;

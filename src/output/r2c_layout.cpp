@@ -48,11 +48,11 @@ void write_value_rows(Sink& sink, const GridRows& grid, int decimals, std::strin
 
 void write_end_frame(Sink& sink) { sink.line(":EndFrame"); }
 
-void write_total_row(Sink& sink, std::span<const float> values, float scale) {
+void write_total_row(Sink& sink, std::span<const float> values) {
   while (!values.empty()) {
     const std::size_t count = values.size() < kTotalFieldsPerLine ? values.size() : kTotalFieldsPerLine;
     char* out = sink.reserve(count * kValueWidth);
-    for (std::size_t i = 0; i < count; ++i) out = put_decimal8(out, 0, values[i] * scale);
+    for (std::size_t i = 0; i < count; ++i) out = put_decimal8(out, 0, values[i]);
     sink.commit(out);
     sink.end_line();
     values = values.subspan(count);

@@ -39,8 +39,8 @@ void write_value_rows(Sink& sink, const GridRows& grid, int decimals, std::strin
 
 void write_end_frame(Sink& sink);
 
-// One row of the yearly total file: `values` times `scale` (a float product), 8-column
-// fields with no decimals, at most 141 to a line.
-void write_total_row(Sink& sink, std::span<const float> values, float scale);
+// One row of the yearly total file: `values` as they are, 8-column fields with no decimals,
+// at most 141 to a line.
+void write_total_row(Sink& sink, std::span<const float> values);
 
 }  // namespace quillmere::output

@@ -64,7 +64,7 @@ void write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console
   write_free_form(file, {":EndHeader                               "});
 
   for (std::int32_t k = 1; k <= SUM.rows; ++k) {
-    write_total_row(file, SUM.row(written_row(k, SUM.rows, total.domain_code)), total.scale_factor);
+    write_total_row(file, SUM.row(written_row(k, SUM.rows, total.domain_code)));
   }
   file.close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The yearly precipitation total file "<year>_sum_pcp.r2c": a header of 30 free-form
-// records and the grid of totals, each times the scale factor, rounded to whole numbers.
+// records and the grid of totals as accumulated, in the frames' unit (their values were
+// scaled before they were summed), rounded to whole numbers.
 
 #include <cstdint>
 #include <string_view>
@@ -17,7 +18,6 @@ struct TotalFile {
   std::string_view PROJECTION;
   std::string_view ELLIPSOID;
   R2cGrid grid;                  // its counts are those of the totals
-  float scale_factor = 1.0f;     // each total is written times this
   std::string_view domain_code;  // "NW": rows written last row first
 };
 

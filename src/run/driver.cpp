@@ -86,7 +86,6 @@ int run_program(const Invocation& invocation) {
                               .PROJECTION = cfg.PROJECTION,
                               .ELLIPSOID = cfg.ELLIPSOID,
                               .grid = cfg.grid,
-                              .scale_factor = cfg.scale_factor,
                               .domain_code = cfg.domain_code},
                              conversion.SUM.rows_view(), console);
   }

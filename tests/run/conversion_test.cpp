@@ -169,6 +169,26 @@ TEST(Conversion, FramesBeyondTheFrameLimitAreIgnored) {
   EXPECT_EQ(read_file(folder.file("fort.777")).size(), 3u * 94u);
 }
 
+// The totals are summed from the frames' values, which are already scaled: at scale 1000
+// (rain in metres) they are millimetres too, and a cell missing in every frame totals -1 per
+// frame. The dump is written by a stand-in decoder, so that the values are exactly these.
+TEST(Conversion, YearlyTotalsAreInTheFramesUnitAtAnyScale) {
+  WorkFolder folder;
+  folder.write("quillmere.cfg", test_configuration("6", "1000", "SN", "dK"));
+  folder.write("glb_2017_pcp.grb", "");
+  folder.write("wgrib", kStandInDecoder);
+  std::filesystem::permissions(folder.file("wgrib"), std::filesystem::perms::owner_all);
+  // 0.001 m is 1 mm, 0.0125 m 12.5 mm; 1.5 m is 1500 mm, 999 or more: missing, as 9.999e+20 is.
+  std::string dump;
+  for (int k = 0; k < 4; ++k) dump += "3 2\n0.001\n9.999e+20\n0.0125\n0.998\n1.5\n0\n";
+  folder.write("dump.txt", dump);
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string totals = with_crlf(lines({"      4.     -4.     50.", "   3992.     -4.      0."}));
+  const std::string total_file = folder.read("2017_sum_pcp.r2c");
+  EXPECT_EQ(total_file.substr(total_file.size() - totals.size()), totals);
+}
+
 TEST(Conversion, HourlyStepShowsTheMonthStartRecord) {
   WorkFolder folder;
   std::string grib;

@@ -142,11 +142,11 @@ TEST(FastPathConversion, PrecipitationRowsAndTotalsAreTheReferenceBytes) {
   EXPECT_TRUE(got == want) << "first difference at byte "
                            << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
 
+  // The totals as summed: the values were scaled once, before they were added.
   std::string totals;
   for (int row = kRows - 1; row >= 0; --row) {
-    std::vector<float> scaled(kColumns);
-    for (int c = 0; c < kColumns; ++c) scaled[c] = sum[row * kColumns + c] * scale;
-    totals += field_row(scaled.data(), 141, 0) + field_row(scaled.data() + 141, kColumns - 141, 0);
+    const float* totals_row = &sum[row * kColumns];
+    totals += field_row(totals_row, 141, 0) + field_row(totals_row + 141, kColumns - 141, 0);
   }
   EXPECT_EQ(after_header(folder.read("2017_sum_pcp.r2c")), totals);
 }

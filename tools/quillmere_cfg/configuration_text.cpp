@@ -110,20 +110,21 @@ std::variant<std::string, Refusal> configuration_text(const GribFacts& f, const 
   const std::string dx_text = degrees(dx);
   const std::string dy_text = degrees(dy);
 
-  // The scale factor makes precipitation millimetres per frame.
+  // The scale factor makes precipitation millimetres per frame; the yearly total, summed from
+  // the frames, is then millimetres too.
   std::string scale = "1";
   std::string scale_comment = "scale factor: " + f.short_name + " in " + f.units;
   const std::string& u = f.units;
   if (u == "m") {
     scale = "1000";
-    scale_comment += ": 1000 makes mm";
+    scale_comment += ": 1000 makes mm, the yearly total too";
   } else if (u == "kg m**-2 s**-1" || u == "kg m-2 s-1" || u == "m s**-1") {
     const long seconds = step * 3600 * (u == "m s**-1" ? 1000 : 1);
     scale = std::to_string(seconds);
-    scale_comment += ": a rate per second, times the " + std::to_string(step * 3600) + " s of one time step" +
-                     (u == "m s**-1" ? " and 1000 mm a metre" : "");
+    scale_comment += ": a rate per second: times the " + std::to_string(step * 3600) + " s of a step" +
+                     (u == "m s**-1" ? " and 1000 mm a metre" : "") + " makes mm, the yearly total too";
   } else if (u == "kg m**-2" || u == "mm" || u == "kg m-2") {
-    scale_comment += ": already mm";
+    scale_comment += ": already mm, the yearly total too";
   } else {
     scale_comment += ": as decoded";
   }

@@ -58,7 +58,7 @@ TEST(QuillmereCfg, RowsNorthToSouthPrecipitationInMetres) {
             "LATLONG     projection (--projection)\n"
             "WGS84       ellipsoid (--ellipsoid)\n"
             "6           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 06:00\n"
-            "1000        scale factor: tp in m: 1000 makes mm\n"
+            "1000        scale factor: tp in m: 1000 makes mm, the yearly total too\n"
             "NW          domain code: the rows run north to south in the file: written last row first\n"
             "--          kelvin code: tp in m, not kelvin (not dK)\n");
   EXPECT_EQ(r.err, "");
@@ -82,8 +82,8 @@ TEST(QuillmereCfg, RowsSouthToNorthFromMinus180ARateEveryThreeHours) {
             "'LAT LONG'  projection (--projection)\n"
             "GRS80       ellipsoid (--ellipsoid)\n"
             "3           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 03:00\n"
-            "10800       scale factor: prate in kg m**-2 s**-1: a rate per second, times the 10800 s of one time "
-            "step\n"
+            "10800       scale factor: prate in kg m**-2 s**-1: a rate per second: times the 10800 s of a step makes "
+            "mm, the yearly total too\n"
             "SN          domain code: the rows run south to north in the file, as r2c's do (not NW)\n"
             "--          kelvin code: prate in kg m**-2 s**-1, not kelvin (not dK)\n");
 }

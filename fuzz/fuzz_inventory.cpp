@@ -11,14 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quillmere::ingest;
   // The first two bytes choose the calendar: a year around 1850..2105 and a step of 1 to 24 hours.
   const FrameCalendar calendar{.year = 1850 + data[0], .time_step = 1 + data[1] % 24, .frame_limit = 1 + data[1] % 8};
-  RecordCheck check(calendar, "in.grb");
+  const auto variable =
+      data[0] % 2 == 0 ? quillmere::records::Variable::precipitation : quillmere::records::Variable::temperature;
+  RecordCheck check(calendar, {.variable = variable, .input = "in.grb", .decoder = "wgrib"});
   std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
     if (const auto record = parse_inventory_line(line)) {
       if (record->number < 1 || record->month < 1 || record->month > 12 || record->hour > 23) __builtin_trap();
-      (void)validity_offset_seconds(*record);
+      (void)record_time_range(*record);
     }
     check.line(line);
     if (end == std::string_view::npos) break;

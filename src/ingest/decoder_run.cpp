@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,8 @@ std::string installed_decoder() {
   if (n <= 0) return "";
   std::string path(self.data(), static_cast<std::size_t>(n));
   path.erase(path.rfind('/') + 1);
-  return path + QUILLMERE_DECODER_FROM_BIN;
+  // Without the "bin/../" of the relative path, so that messages show the decoder's own place.
+  return std::filesystem::path(path + QUILLMERE_DECODER_FROM_BIN).lexically_normal().string();
 }
 
 }  // namespace
@@ -126,12 +128,12 @@ std::string decoder_command_text(const std::string& input_name) {
   return text;
 }
 
-void run_decoder(const std::string& input_name, output::Sink& console,
+void run_decoder(const std::string& decoder, const std::string& input_name, output::Sink& console,
                  const std::function<void(std::string_view)>& output_line) {
   if (::unlink(kDumpFile) != 0 && errno != ENOENT) {
     throw Error(kDumpFile, 0, std::string("cannot remove the dump of an earlier run: ") + std::strerror(errno));
   }
-  const std::string program = find_decoder();
+  const std::string& program = decoder;
   const std::vector<std::string> arguments = decoder_arguments(input_name);
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

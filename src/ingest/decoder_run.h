@@ -28,11 +28,11 @@ std::string decoder_command_text(const std::string& input_name);
 // is none.
 std::string find_decoder();
 
-// Removes an old temp.txt, then runs the decoder (find_decoder) and waits for it. What the decoder
+// Removes an old temp.txt, then runs `decoder` (as find_decoder gives it) and waits for it. What the decoder
 // prints on its standard output is copied unchanged, as it comes, to `console`, and each of
 // its lines (without the line end) is handed to `output_line`. Throws Error when the decoder
 // cannot be started, exits non-zero or dies by a signal.
-void run_decoder(const std::string& input_name, output::Sink& console,
+void run_decoder(const std::string& decoder, const std::string& input_name, output::Sink& console,
                  const std::function<void(std::string_view)>& output_line);
 
 }  // namespace quillmere::ingest

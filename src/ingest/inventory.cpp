@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "records/field_names.h"
+
 namespace quillmere::ingest {
 namespace {
 
@@ -61,33 +63,23 @@ std::optional<InventoryRecord> parse_inventory_line(std::string_view line) {
   // Then the level and time-range texts, and NAve=n last.
   const std::size_t last = rest.rfind(':');
   if (last == std::string_view::npos || !rest.substr(last + 1).starts_with("NAve=")) return std::nullopt;
+  const std::size_t before = rest.substr(0, last).rfind(':');
+  if (before != std::string_view::npos) r.time_range_text = std::string(rest.substr(before + 1, last - before - 1));
   return r;
 }
 
-std::optional<std::int64_t> validity_offset_seconds(const InventoryRecord& record) {
-  std::int64_t unit = 0;
-  switch (record.time_unit) {
-    case 0: unit = 60; break;
-    case 1: unit = 3600; break;
-    case 2: unit = 86400; break;
-    case 10: unit = 3 * 3600; break;
-    case 11: unit = 6 * 3600; break;
-    case 12: unit = 12 * 3600; break;
-    case 13: unit = 15 * 60; break;
-    case 14: unit = 30 * 60; break;
-    case 254: unit = 1; break;
-    default: return std::nullopt;  // months, years, decades...: no fixed length
+std::optional<records::TimeRange> record_time_range(const InventoryRecord& record) {
+  const std::optional<records::TimeRange> octets =
+      records::octet_time_range(record.time_range, record.p1, record.p2, record.time_unit);
+  if (!octets) return std::nullopt;
+  if (std::optional<records::TimeRange> words = records::parse_time_range_words(record.time_range_text)) {
+    return words;
   }
-  switch (record.time_range) {
-    case 0:
-    case 1: return record.p1 * unit;
-    case 2:
-    case 3:
-    case 4:
-    case 5: return record.p2 * unit;
-    case 10: return (record.p1 * 256 + record.p2) * unit;
-    default: return std::nullopt;  // climatologies, averages reaching back: no single validity time
+  if (record.time_range == 0 && record.p1 > 0 &&
+      records::variable_of_field(record.name) == records::Variable::precipitation) {
+    return records::as_accumulation_from_reference(*octets);
   }
+  return octets;
 }
 
 }  // namespace quillmere::ingest

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/time_range.h"
+
 namespace quillmere::ingest {
 
 struct InventoryRecord {
@@ -23,16 +25,18 @@ struct InventoryRecord {
   std::int64_t time_range = 0;  // TR
   std::int64_t p1 = 0;
   std::int64_t p2 = 0;
-  std::int64_t time_unit = 0;  // TimeU
+  std::int64_t time_unit = 0;   // TimeU
+  std::string time_range_text;  // the decoder's words for the time range ("accum 0-6")
 };
 
 // The record of an inventory line (without its line end); nothing when the line has another form.
 std::optional<InventoryRecord> parse_inventory_line(std::string_view line);
 
-// Seconds from the reference time to the time the record is valid at: P1 for time ranges 0
-// and 1, P2 for 2 to 5, P1 x 256 + P2 for 10, in the time unit of the record (minutes, hours,
-// days, 3, 6 or 12 hours, 15 or 30 minutes, seconds). Nothing for time ranges and units that
-// give no single fixed time (averages over many reference times, months, years).
-std::optional<std::int64_t> validity_offset_seconds(const InventoryRecord& record);
+// What time the record holds, from its reference time. The octets decide whether it has one
+// single time at all (months and climatologies do not: nothing); when they do, the decoder's words say what
+// (ours say what ecCodes knows, ECMWF's accumulations coded as time range 0 included), and a
+// line of other words falls back to the octets, where a precipitation field of time range 0
+// and P1 > 0 is ECMWF's accumulation from the reference time.
+std::optional<records::TimeRange> record_time_range(const InventoryRecord& record);
 
 }  // namespace quillmere::ingest

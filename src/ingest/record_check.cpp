@@ -1,11 +1,15 @@
 #include "ingest/record_check.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "calendar/gregorian_calendar.h"
 
 namespace quillmere::ingest {
 namespace {
+
+using records::Holds;
+using records::RecordTime;
 
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kHour = 3600;
@@ -15,8 +19,40 @@ std::string field_text(const InventoryRecord& r) {
          " kpds7=" + std::to_string(r.level) + ")";
 }
 
-std::string step_text(std::int32_t hours) {
-  return hours == 1 ? std::string("every hour") : "every " + std::to_string(hours) + " hours";
+// "2017-02-10 18:00" of an instant, "2017-02-10 18:00 to 2017-02-11 00:00" of a period, for a
+// record shaped as `shape` whose step starts at `start`.
+std::string span_text(const RecordTime& shape, std::int64_t start) {
+  if (shape.range.holds == Holds::instant) return validity_text(start);
+  return validity_text(start) + " to " + validity_text(start + shape.length());
+}
+
+// "valid at ..." or "holds ...": what a record holds.
+std::string time_text(const RecordTime& shape, std::int64_t start) {
+  return (shape.range.holds == Holds::instant ? "valid at " : "holds ") + span_text(shape, start);
+}
+
+// "the steps from" or "valid": how a list of records' times is introduced.
+std::string times_word(const RecordTime& shape) {
+  return shape.range.holds == Holds::instant ? "valid " : "the steps from ";
+}
+
+std::string lower(std::string_view text) {
+  std::string l(text);
+  for (char& c : l) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return l;
+}
+
+// The input named for the other variable (characters 10 to 12 hold the key), when it can be.
+std::string renamed_for(const std::string& input, records::Variable variable) {
+  const std::string key = variable == records::Variable::precipitation ? "pcp" : "tmp";
+  const std::string other = variable == records::Variable::precipitation ? "tmp" : "pcp";
+  if (input.size() < 12 || lower(std::string_view(input).substr(9, 3)) != key) return "";
+  std::string name = input;
+  const bool upper = std::isupper(static_cast<unsigned char>(input[9])) != 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    name[9 + k] = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(other[k]))) : other[k];
+  }
+  return name;
 }
 
 }  // namespace
@@ -34,15 +70,19 @@ std::string validity_text(std::int64_t seconds) {
   return text;
 }
 
-RecordCheck::RecordCheck(FrameCalendar calendar, std::string input) : calendar_(calendar), input_(std::move(input)) {}
+RecordCheck::RecordCheck(FrameCalendar calendar, CheckedRun run)
+    : calendar_(calendar),
+      run_(std::move(run)),
+      survey_(std::int64_t{calendar::JULIAN(calendar.year, 1, 1)} * kDay, std::int64_t{calendar.time_step} * kHour,
+              run_.variable == records::Variable::precipitation) {}
 
-std::int64_t RecordCheck::validity(const InventoryRecord& r, std::int64_t offset) const {
+std::int64_t RecordCheck::reference(const InventoryRecord& r) const {
   const std::int32_t run_year = calendar_.year;
   std::int32_t year = run_year - run_year % 100 + r.year_of_century;
   if (year - run_year > 50) year -= 100;
   if (run_year - year > 50) year += 100;
   const std::int64_t day_number = calendar::JULIAN(year, r.month, r.day);
-  return day_number * kDay + r.hour * kHour + offset;
+  return day_number * kDay + r.hour * kHour;
 }
 
 void RecordCheck::line(std::string_view text) {
@@ -66,27 +106,64 @@ void RecordCheck::record(const InventoryRecord& r) {
                ", record " + std::to_string(k) + " is " + field_text(r) +
                "; a run converts one field: keep it with `grib_copy -w indicatorOfParameter=" +
                std::to_string(first.parameter) + ",indicatorOfTypeOfLevel=" + std::to_string(first.level_type) +
-               ",level=" + std::to_string(first.level) + " " + input_ + " OUT`"};
+               ",level=" + std::to_string(first.level) + " " + run_.input + " OUT`"};
+  }
+  const records::Variable held = records::variable_of_field(r.name);
+  if (k == 1 && held != records::Variable::unknown && run_.variable != records::Variable::unknown &&
+      held != run_.variable) {
+    const std::string renamed = renamed_for(run_.input, run_.variable);
+    const std::string run_key = run_.variable == records::Variable::precipitation ? "PCP" : "TMP";
+    variable_ = RecordFindings::Stop{
+        1, "record 1 holds " + field_text(r) + ", a " + std::string(records::variable_name(held)) +
+               " field, but the file name makes this a " + std::string(records::variable_name(run_.variable)) +
+               " run (" + run_key + " in characters 10 to 12): convert " + std::string(records::variable_name(held)) +
+               " under a name that says so" + (renamed.empty() ? std::string() : " (" + renamed + ")") +
+               ", or select the " + std::string(records::variable_name(run_.variable)) +
+               " field, e.g. `grib_copy -w shortName=" +
+               (run_.variable == records::Variable::precipitation ? "tp " : "2t ") + run_.input + " OUT`"};
   }
   if (unchecked_) return;
-  const std::optional<std::int64_t> offset = validity_offset_seconds(r);
-  if (!offset) {
+  const std::optional<records::TimeRange> range = record_time_range(r);
+  if (!range) {
     unchecked_ = "record " + std::to_string(k) + " has time-range indicator " + std::to_string(r.time_range) +
                  " and time unit " + std::to_string(r.time_unit) + ", which give no single validity time";
     return;
   }
-  const std::int64_t valid = validity(r, *offset);
+  const RecordTime time{reference(r), *range};
+  survey_.add(time);
   const std::int64_t step = std::int64_t{calendar_.time_step} * kHour;
   if (k == 1) {
-    first_valid_ = valid;
-  } else if (!step_ && valid != first_valid_ + (k - 1) * step) {
+    first_time_ = time;
+  } else if (!step_ && time.start() != first_time_.start() + (k - 1) * step) {
+    const std::int64_t expected = first_time_.start() + (k - 1) * step;
     step_ = RecordFindings::Stop{
-        k, "valid at " + validity_text(valid) + ", expected " + validity_text(first_valid_ + (k - 1) * step) +
-               " (record 1 is valid at " + validity_text(first_valid_) + ", then " + step_text(calendar_.time_step) +
-               "): a record is missing, repeated or out of order; see the records' dates with `wgrib " + input_ + "`"};
+        k, time_text(time, time.start()) + ", expected " + span_text(time, expected) + " (record 1 " +
+               (first_time_.range.holds == Holds::instant ? "is " : "") + time_text(first_time_, first_time_.start()) +
+               ", then " + records::every_text(step) +
+               "): a record is missing, repeated or out of order; see the records' dates with `" + run_.decoder +
+               " -s " + run_.input + "`"};
   }
-  last_valid_ = valid;
-  if (k == calendar_.frame_limit + 1) first_unconverted_valid_ = valid;
+  last_time_ = time;
+  if (k == calendar_.frame_limit + 1) first_unconverted_ = time;
+}
+
+std::optional<RecordFindings::Stop> RecordCheck::year_stop() const {
+  const std::int64_t start = std::int64_t{calendar::JULIAN(calendar_.year, 1, 1)} * kDay;
+  if (first_time_.start() == start) return std::nullopt;
+  const std::string year = std::to_string(calendar_.year);
+  const InventoryRecord& first = *first_;
+  const bool same_century_year = first.year_of_century == calendar_.year % 100;
+  char date[16];
+  std::snprintf(date, sizeof date, "%02d%02d%02d%02d", first.year_of_century, first.month, first.day, first.hour);
+  const std::string held = same_century_year ? time_text(first_time_, first_time_.start())
+                                             : "of a year ending in " + std::string(date, 2) + " (d=" + date + ")";
+  const std::string must = first_time_.range.holds == Holds::instant
+                               ? "be valid at " + validity_text(start)
+                               : "hold " + validity_text(start) + " to " + validity_text(start + first_time_.length());
+  return RecordFindings::Stop{1, held + ", but the frames of " + year + " start at " + year +
+                                     "-01-01 01:00: record 1 must " + must +
+                                     "; name the file after the year of its records, or take the records from 1 "
+                                     "January with grib_copy -w"};
 }
 
 RecordFindings RecordCheck::findings() const {
@@ -101,25 +178,21 @@ RecordFindings RecordCheck::findings() const {
     f.stop = field_;
     return f;
   }
+  if (variable_) {
+    f.stop = variable_;
+    return f;
+  }
   const bool dated = !unchecked_ && !other_line_;
   if (!dated) {
     f.warnings.push_back((other_line_ ? *other_line_ : *unchecked_) + ": the records' dates are not checked");
   } else {
-    const std::int64_t start = std::int64_t{calendar::JULIAN(calendar_.year, 1, 1)} * kDay;
-    const std::int64_t step = std::int64_t{calendar_.time_step} * kHour;
-    if (first_valid_ < start || first_valid_ > start + step) {
-      const std::string year = std::to_string(calendar_.year);
-      const InventoryRecord& first = *first_;
-      const bool same_century_year = first.year_of_century == calendar_.year % 100;
-      char date[16];
-      std::snprintf(date, sizeof date, "%02d%02d%02d%02d", first.year_of_century, first.month, first.day, first.hour);
-      const std::string valid = same_century_year ? "valid at " + validity_text(first_valid_)
-                                                  : "of a year ending in " + std::string(date, 2) + " (d=" + date + ")";
-      f.stop = RecordFindings::Stop{1, valid + ", but the frames of " + year + " start at " + year +
-                                           "-01-01 01:00: record 1 must be valid between " + validity_text(start) +
-                                           " and " + validity_text(start + step) +
-                                           "; name the file after the year of its records, or take the "
-                                           "records from 1 January with grib_copy -w"};
+    if (const std::optional<records::SurveyFinding> problem = survey_.problem(run_.input)) {
+      f.stop = RecordFindings::Stop{problem->record, problem->text};
+      return f;
+    }
+    if (const std::optional<std::string> warning = survey_.warning()) f.warnings.push_back(*warning);
+    if (std::optional<RecordFindings::Stop> stop = year_stop()) {
+      f.stop = std::move(stop);
       return f;
     }
     if (step_) {
@@ -129,17 +202,23 @@ RecordFindings RecordCheck::findings() const {
   }
 
   const std::int64_t limit = calendar_.frame_limit;
+  const std::string every = records::every_text(std::int64_t{calendar_.time_step} * kHour);
   if (records_ > limit) {
     std::string text = std::to_string(records_ - limit) + " records are not converted (records " +
                        std::to_string(limit + 1) + " to " + std::to_string(records_);
-    if (dated) text += ", valid " + validity_text(first_unconverted_valid_) + " to " + validity_text(last_valid_);
-    text += "): a year has " + std::to_string(limit) + " frames " + step_text(calendar_.time_step) +
-            " (the frame clock counts 365 days)";
+    if (dated) {
+      text += ", " + times_word(first_time_) + validity_text(first_unconverted_.start()) + " to " +
+              validity_text(last_time_.start());
+    }
+    text += "): a year has " + std::to_string(limit) + " frames " + every + " (the frame clock counts 365 days)";
     f.warnings.push_back(text);
   } else if (records_ < limit) {
     std::string text = "the file holds " + std::to_string(records_) + " records for the year's " +
                        std::to_string(limit) + " frames: the frames stop after frame " + std::to_string(records_);
-    if (dated) text += ", the record valid at " + validity_text(last_valid_);
+    if (dated) {
+      text += last_time_.range.holds == Holds::instant ? ", the record valid at " : ", the record of the step from ";
+      text += validity_text(last_time_.start());
+    }
     f.warnings.push_back(text);
   }
   return f;

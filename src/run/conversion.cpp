@@ -15,6 +15,7 @@
 #include "ingest/record_check.h"
 #include "output/fixed_line.h"
 #include "output/free_form_writer.h"
+#include "records/field_names.h"
 #include "run/progress.h"
 #include "text/record_source.h"
 
@@ -62,9 +63,13 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
   const std::string input_name = ingest::decoder_input_name(names.input);
   output::write_free_form(console, {ingest::decoder_command_text(input_name)});
   const calendar::FrameClock clock(run_year, cfg.time_step);
-  ingest::RecordCheck check({.year = run_year, .time_step = cfg.time_step, .frame_limit = clock.frame_limit()},
-                            input_name);
-  ingest::run_decoder(input_name, console, [&check](std::string_view line) { check.line(line); });
+  const std::string decoder = ingest::find_decoder();
+  ingest::RecordCheck check(
+      {.year = run_year, .time_step = cfg.time_step, .frame_limit = clock.frame_limit()},
+      {.variable = names.APP == "PCP" ? records::Variable::precipitation : records::Variable::temperature,
+       .input = input_name,
+       .decoder = decoder});
+  ingest::run_decoder(decoder, input_name, console, [&check](std::string_view line) { check.line(line); });
   act_on(check.findings(), input_name);
 
   text::RecordSource dump = text::RecordSource::open(ingest::kDumpFile);

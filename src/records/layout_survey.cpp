@@ -1,0 +1,218 @@
+#include "records/layout_survey.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quillmere::records {
+namespace {
+
+constexpr std::int64_t kMinute = 60;
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+constexpr std::size_t kMostRanges = 32;
+constexpr std::size_t kMostClocks = 48;
+
+std::int64_t floor_mod(std::int64_t a, std::int64_t b) {
+  const std::int64_t r = a % b;
+  return r < 0 ? r + b : r;
+}
+
+// "03" or "03:30" of a time of day in seconds.
+std::string clock_text(std::int64_t seconds) {
+  char text[8];
+  const int hours = static_cast<int>(seconds / kHour);
+  const int minutes = static_cast<int>(seconds % kHour / kMinute);
+  if (minutes == 0) std::snprintf(text, sizeof text, "%02d", hours);
+  if (minutes != 0) std::snprintf(text, sizeof text, "%02d:%02d", hours, minutes);
+  return text;
+}
+
+// "00, 06, 12 and 18 UTC"; a long list shortened to its first three and last.
+std::string clock_list(const std::vector<std::int64_t>& clocks, bool more, const char* conjunction) {
+  std::vector<std::string> shown;
+  for (const std::int64_t c : clocks) shown.push_back(clock_text(c));
+  if (shown.size() > 6 || more) {
+    const std::string last = more ? std::string("...") : shown.back();
+    shown.resize(3);
+    shown.emplace_back("...");
+    if (last != "...") shown.push_back(last);
+  }
+  std::string text;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    if (k > 0) text += k + 1 == shown.size() && shown[k] != "..." ? std::string(" ") + conjunction + " " : ", ";
+    text += shown[k];
+  }
+  return text + " UTC";
+}
+
+// The times of day the frame steps start at: every step from midnight when it divides the day.
+std::string step_starts_text(std::int64_t step, const char* conjunction) {
+  if (kDay % step != 0) return "every " + duration_text(step) + " from 1 January 00:00";
+  std::vector<std::int64_t> starts;
+  for (std::int64_t t = 0; t < kDay; t += step) starts.push_back(t);
+  return clock_list(starts, false, conjunction);
+}
+
+std::string hours_option(std::int64_t step) { return std::to_string(step / kHour); }
+
+std::string accumulate_command(std::int64_t step, const std::string& input) {
+  return "`quillmere-accumulate --step " + hours_option(step) + " " + input + " OUT`";
+}
+
+// "the rain of 1 hour each", "averages over 6 hours each".
+std::string what_over(const TimeRange& range, bool precipitation) {
+  const std::string each = duration_text(range.end - range.start) + " each";
+  if (range.kind == "accum") return (precipitation ? "the rain of " : "accumulations over ") + each;
+  if (range.kind == "avg") return "averages over " + each;
+  if (range.kind == "max") return "maxima over " + each;
+  if (range.kind == "min") return "minima over " + each;
+  if (range.kind == "diff") return "differences over " + each;
+  return "periods of " + each;
+}
+
+}  // namespace
+
+LayoutSurvey::LayoutSurvey(std::int64_t origin, std::int64_t step, bool precipitation)
+    : origin_(origin), step_(step > 0 ? step : 1), precipitation_(precipitation) {}
+
+void LayoutSurvey::keep_range(const TimeRange& range) {
+  const std::pair<std::int64_t, std::int64_t> r{range.start, range.end};
+  if (std::find(ranges_.begin(), ranges_.end(), r) != ranges_.end()) return;
+  if (ranges_.size() == kMostRanges) {
+    more_ranges_ = true;
+    return;
+  }
+  ranges_.insert(std::upper_bound(ranges_.begin(), ranges_.end(), r,
+                                  [](const auto& a, const auto& b) {
+                                    return a.second != b.second ? a.second < b.second : a.first < b.first;
+                                  }),
+                 r);
+}
+
+void LayoutSurvey::keep_clock(std::int64_t start) {
+  const std::int64_t clock = floor_mod(start, kDay);
+  const auto at = std::lower_bound(clocks_.begin(), clocks_.end(), clock);
+  if (at != clocks_.end() && *at == clock) return;
+  if (clocks_.size() == kMostClocks) {
+    more_clocks_ = true;
+    return;
+  }
+  clocks_.insert(at, clock);
+}
+
+void LayoutSurvey::add(const RecordTime& record) {
+  const Seen seen{++count_, record};
+  if (!first_) first_ = seen;
+  const RecordTime& first = first_->time;
+  if (!other_holds_ && record.range.holds != first.range.holds) other_holds_ = seen;
+  if (record.range.holds == Holds::period) {
+    keep_range(record.range);
+    if (!shared_start_ && previous_ && previous_->time.range.holds == Holds::period &&
+        previous_->time.start() == record.start() && previous_->time.end() != record.end()) {
+      shared_start_ = seen;
+    }
+    if (!other_length_ && record.length() != first.length()) other_length_ = seen;
+  }
+  keep_clock(record.start());
+  if (!off_steps_ && floor_mod(record.start() - origin_, step_) != 0) off_steps_ = seen;
+  if (seen.number == 2) spacing_ = record.start() - first.start();
+  previous_ = seen;
+}
+
+std::string LayoutSurvey::since_start_text(const std::string& input) const {
+  std::string list;
+  const std::size_t n = ranges_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (n > 5 && k >= 3 && k + 1 < n) {
+      if (k == 3) list += ", ...";
+      continue;
+    }
+    if (!list.empty()) list += ", ";
+    list += range_text(ranges_[k].first, ranges_[k].second);
+  }
+  if (more_ranges_) list += ", ...";
+  const bool from_midnight =
+      clocks_.size() == 1 && clocks_.front() == 0 && !ranges_.empty() && ranges_.back().second <= kDay && step_ < kDay;
+  const std::string since = from_midnight ? "since 00 UTC of each day" : "since the forecast start";
+  return "records are accumulated " + since + " (" + list + " from " + clock_list(clocks_, more_clocks_, "and") +
+         "), not over one time step each: de-accumulate them into " + duration_adjective(step_) + " amounts with " +
+         accumulate_command(step_, input);
+}
+
+std::string LayoutSurvey::length_text(const std::string& input) const {
+  const RecordTime& first = first_->time;
+  const std::int64_t length = first.length();
+  std::string text =
+      "records hold " + what_over(first.range, precipitation_) + " (" + time_range_words(first.range) + ")";
+  const bool tiled = !spacing_ || *spacing_ == length;
+  const std::string frame = ", but a frame is " + duration_text(step_);
+  if (length < step_) {
+    if (tiled) {
+      text += frame + ": make " + duration_adjective(step_) + " amounts with " + accumulate_command(step_, input);
+      if (length > 0 && length % kHour == 0) text += " (or use time step " + hours_option(length) + ")";
+      return text;
+    }
+    return text + ", one every " + duration_text(*spacing_) + ": the other " + duration_text(step_ - length) +
+           " of each " + duration_adjective(step_) + " step are not in the file; take the records of " +
+           every_text(length) + " and make " + duration_adjective(step_) + " amounts with " +
+           accumulate_command(step_, input);
+  }
+  if (tiled && length % kHour == 0) return text + frame + ": use time step " + hours_option(length);
+  return text + (spacing_ ? ", one every " + duration_text(*spacing_) : std::string()) + frame +
+         ": each record must hold exactly its frame's " + duration_adjective(step_) + " step";
+}
+
+std::string LayoutSurvey::off_steps_text(const std::string& input) const {
+  const RecordTime& first = first_->time;
+  const std::string words = " (" + time_range_words(first.range) + ")";
+  if (first.range.holds == Holds::instant) {
+    return "records are valid at " + clock_list(clocks_, more_clocks_, "and") + words +
+           ", but a frame stands for the step from " + step_starts_text(step_, "or") +
+           " and its record must be valid at the step's start: take the records valid at " +
+           step_starts_text(step_, "and");
+  }
+  return "records hold the " + duration_adjective(first.length()) + " steps from " +
+         clock_list(clocks_, more_clocks_, "and") + words + ", but a frame holds the step from " +
+         step_starts_text(step_, "or") + ": each record must hold exactly its frame's step; make such steps from " +
+         "shorter records with " + accumulate_command(step_, input);
+}
+
+std::optional<SurveyFinding> LayoutSurvey::problem(const std::string& input) const {
+  if (!first_) return std::nullopt;
+  const RecordTime& first = first_->time;
+  if (other_holds_) {
+    const RecordTime& other = other_holds_->time;
+    return SurveyFinding{other_holds_->number,
+                         "record 1 holds " + time_range_words(first.range) + " but record " +
+                             std::to_string(other_holds_->number) + " holds " + time_range_words(other.range) +
+                             ": the records of a run must all be instants, or all periods of one time step"};
+  }
+  if (first.range.holds == Holds::period) {
+    // Ranges of one start and several ends: runs accumulated from a common start, in order or not.
+    bool common_start = false;
+    for (std::size_t k = 1; k < ranges_.size() && !common_start; ++k) {
+      for (std::size_t j = 0; j < k && !common_start; ++j) common_start = ranges_[j].first == ranges_[k].first;
+    }
+    if (shared_start_ || (other_length_ && common_start)) {
+      return SurveyFinding{shared_start_ ? shared_start_->number : other_length_->number, since_start_text(input)};
+    }
+    if (other_length_) {
+      return SurveyFinding{other_length_->number,
+                           "records hold periods of different lengths: record 1 " + time_range_words(first.range) +
+                               ", record " + std::to_string(other_length_->number) + " " +
+                               time_range_words(other_length_->time.range) + "; each record must hold exactly its " +
+                               "frame's " + duration_adjective(step_) + " step"};
+    }
+    if (first.length() != step_) return SurveyFinding{1, length_text(input)};
+  }
+  if (off_steps_) return SurveyFinding{off_steps_->number, off_steps_text(input)};
+  return std::nullopt;
+}
+
+std::optional<std::string> LayoutSurvey::warning() const {
+  if (!first_ || !precipitation_ || first_->time.range.holds != Holds::instant || other_holds_) return std::nullopt;
+  return "the records hold precipitation at an instant (" + time_range_words(first_->time.range) +
+         "), not the amount of a time step: each frame takes its record's value as the amount of the step";
+}
+
+}  // namespace quillmere::records

@@ -8,8 +8,11 @@
 
 #include "base/command_requests.h"
 #include "base/version.h"
+#include "sample_amounts.h"
 #include "sample_clock.h"
+#include "sample_coding.h"
 #include "sample_fields.h"
+#include "sample_layouts.h"
 #include "sample_options.h"
 #include "sample_writer.h"
 
@@ -17,15 +20,21 @@ namespace {
 
 int write_sample(const wgrib::sample::SampleOptions& options) {
   using namespace wgrib::sample;
-  const long frames =
-      options.frames > 0 ? options.frames : frames_in_year(options.year, options.start_hour, options.step_hours);
+  const LayoutPlan plan(options);
+  const ParameterCode code = parameter_code(options);
   const FieldGenerator generator(options);
-  SampleWriter writer(options, generator.has_missing());
+  PeriodAmounts amounts(options, generator);
+  SampleWriter writer(options, code, generator.has_missing());
   std::vector<double> values;
-  for (long frame = 0; frame < frames; ++frame) {
-    const FrameTime time = frame_time(options.year, options.start_hour, options.step_hours, frame);
-    generator.fill(frame, time, values);
-    writer.write(time, values);
+  for (long index = 0; index < plan.count(); ++index) {
+    const LayoutRecord record = plan.record(index);
+    amounts.sum(record.from_hour, record.to_hour, values);
+    if (code.divisor != 1.0) {
+      for (double& v : values) {
+        if (v != sample_missing) v /= code.divisor;
+      }
+    }
+    writer.write(frame_time(options.year, 0, 1, record.reference_hour), record, values);
   }
   writer.close();
   return 0;

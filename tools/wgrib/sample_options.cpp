@@ -1,9 +1,30 @@
 #include "sample_options.h"
 
+#include <array>
 #include <charconv>
+#include <utility>
+
+#include "sample_layouts.h"
 
 namespace wgrib::sample {
 namespace {
+
+constexpr std::array<std::pair<std::string_view, Layout>, 7> layout_names = {{
+    {"step", Layout::step},
+    {"instant", Layout::instant},
+    {"last-hour", Layout::last_hour},
+    {"forecast", Layout::forecast},
+    {"day", Layout::day},
+    {"buckets", Layout::buckets},
+    {"rate", Layout::rate},
+}};
+
+std::optional<Layout> layout_named(std::string_view name) {
+  for (const auto& [text, layout] : layout_names) {
+    if (text == name) return layout;
+  }
+  return std::nullopt;
+}
 
 template <typename Number>
 bool read_number(std::string_view text, Number min, Number max, Number& value) {
@@ -20,6 +41,8 @@ bool read_number(std::string_view text, Number min, Number max, Number& value) {
 
 ParsedSampleOptions parse_sample_options(std::span<const char* const> args) {
   SampleOptions options;
+  std::optional<Layout> layout;
+  std::optional<Coding> coding;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view name = args[i];
     if (name == "-h" || name == "--help") return {std::nullopt, {}, true, false};
@@ -57,6 +80,17 @@ ParsedSampleOptions parse_sample_options(std::span<const char* const> args) {
       ok = read_number(value, -20L, 20L, options.decimal_scale);
     } else if (name == "--seed") {
       ok = read_number(value, std::uint64_t{0}, ~std::uint64_t{0}, options.seed);
+    } else if (name == "--layout") {
+      layout = layout_named(value);
+      ok = layout.has_value();
+    } else if (name == "--coding") {
+      if (value == "ncep") {
+        coding = Coding::ncep;
+      } else if (value == "ecmwf") {
+        coding = Coding::ecmwf;
+      } else {
+        ok = false;
+      }
     } else if (name == "-o") {
       options.output = value;
       ok = !value.empty();
@@ -73,6 +107,14 @@ ParsedSampleOptions parse_sample_options(std::span<const char* const> args) {
   if (options.ni * options.nj > 100'000'000L) {
     return {std::nullopt, "grid too large"};
   }
+  if (layout && options.variable != Variable::precipitation) {
+    return {std::nullopt, "--layout is for precipitation (--var pcp); temperatures are instants"};
+  }
+  options.layout = layout.value_or(Layout::step);
+  options.coding = coding.value_or(default_coding(options.layout));
+  if (std::string conflict = layout_conflict(options); !conflict.empty()) {
+    return {std::nullopt, std::move(conflict)};
+  }
   return {options, {}};
 }
 
@@ -80,11 +122,37 @@ std::string_view sample_usage_text() noexcept {
   return "usage: make_sample_grib [options] -o FILE\n"
          "       make_sample_grib --help | --version\n"
          "Writes a year of synthetic GRIB edition 1 fields, for demos, tests and benchmarks.\n"
-         "  --var pcp|tmp        precipitation in mm (tp, default) or 2 m temperature in K (2t)\n"
-         "  --year Y             year of the frames (default 2017)\n"
-         "  --frames N           number of messages (default: all that fit in the year)\n"
-         "  --step-hours H       hours between frames (default 6)\n"
-         "  --start-hour H       hour of 1 January of the first frame (default 0)\n"
+         "  --var pcp|tmp        precipitation (tp, default) or 2 m temperature in K (2t: instants\n"
+         "                       valid at the step starts, TR 0)\n"
+         "  --layout NAME        how the precipitation records hold the rain of the steps of H hours,\n"
+         "                       as the products users download do:\n"
+         "      step             each step's amount: TR 4, P1 0, P2 H, reference = the step start\n"
+         "                       (default)\n"
+         "      instant          each step's amount coded as an instant: TR 0, P1 0, reference =\n"
+         "                       the step start\n"
+         "      last-hour        at each step start T, the one hour ending at T (ERA5 hourly data\n"
+         "                       taken every H hours): TR 4, P1 0, P2 1, reference T - 1 hour\n"
+         "      forecast         forecasts from 00 and 12 UTC at steps H, 2H .. 12, each holding the\n"
+         "                       rain since the forecast start (ERA-Interim, MARS): TR 0, P1 = step\n"
+         "      day              the rain since 00 UTC of each day, 0-H, 0-2H .. 0-24 (ERA5-Land):\n"
+         "                       TR 4, reference 00 UTC, P1 0, P2 = H, 2H .. 24\n"
+         "      buckets          0-3 and 0-6 of the 6-hour cycles from 00, 06, 12 and 18 UTC (GFS\n"
+         "                       APCP): TR 4, reference = the cycle start\n"
+         "      rate             each step's mean rate in kg m-2 s-1 (reanalysis PRATE, parameter\n"
+         "                       59): TR 3, P1 0, P2 H, reference = the step start\n"
+         "                       The rain is the same in every layout: a step's amount falls evenly\n"
+         "                       over its hours, and a record holds the sum of its hours. forecast\n"
+         "                       needs H dividing 12, day H dividing 24, buckets H = 3, and all three\n"
+         "                       --start-hour 0.\n"
+         "  --coding ncep|ecmwf  ncep: centre 7, table 2, tp = 61 in kg m-2 (mm), 2t = 11 at 2 m;\n"
+         "                       ecmwf: centre 98, table 128, tp = 228 in metres, 2t = 167 (default:\n"
+         "                       ecmwf for forecast and day, else ncep; rate needs ncep)\n"
+         "  --year Y             year of the records (default 2017)\n"
+         "  --frames N           number of records (default: those of the year: one per step starting\n"
+         "                       in it, for last-hour per step start T in it; for forecast, day and\n"
+         "                       buckets every record of the forecasts, days or cycles starting in it)\n"
+         "  --step-hours H       hours of a step, between frames (default 6)\n"
+         "  --start-hour H       hour of 1 January at which the first step starts (default 0)\n"
          "  --ni N --nj N        grid size (default 360 x 181: 1 degree, 90N..90S, 0E..359E)\n"
          "  --missing-every K    about 1 point in K missing by bitmap, the same points in\n"
          "                       every frame; 0 for none (default: 50 for pcp, 0 for tmp)\n"

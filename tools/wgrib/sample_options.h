@@ -10,6 +10,14 @@ namespace wgrib::sample {
 
 enum class Variable { precipitation, temperature };
 
+// How precipitation records hold the rain, as the products users download do (see
+// sample_usage_text() and sample_layouts.h).
+enum class Layout { step, instant, last_hour, forecast, day, buckets, rate };
+
+// Whose parameter table and units the records use: NCEP's (table 2, tp in kg m-2) or ECMWF's
+// (table 128, tp in metres).
+enum class Coding { ncep, ecmwf };
+
 // Everything make_sample_grib is asked to produce.
 struct SampleOptions {
   Variable variable = Variable::precipitation;
@@ -23,6 +31,8 @@ struct SampleOptions {
   long bits = 16;           // bitsPerValue of the simple packing
   long decimal_scale = 0;   // decimalScaleFactor
   std::uint64_t seed = 1;
+  Layout layout = Layout::step;  // temperature: always instants
+  Coding coding = Coding::ncep;  // without --coding: ecmwf for the forecast and day layouts
   std::string output;
 };
 
@@ -35,7 +45,8 @@ struct ParsedSampleOptions {
 };
 
 // Reads the arguments after the program name (see sample_usage_text()).
-// Rejects unknown options, malformed or out-of-range numbers and a missing -o.
+// Rejects unknown options, malformed or out-of-range numbers, a missing -o, and a layout with a
+// variable, step, start hour or coding it cannot be made with.
 ParsedSampleOptions parse_sample_options(std::span<const char* const> args);
 
 // Help text listing the options and their defaults.

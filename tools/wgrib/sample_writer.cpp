@@ -19,19 +19,19 @@ std::runtime_error file_error(const std::string& what, const std::string& path, 
 
 }  // namespace
 
-SampleWriter::SampleWriter(const SampleOptions& options, bool bitmap)
+SampleWriter::SampleWriter(const SampleOptions& options, const ParameterCode& code, bool bitmap)
     : path_(options.output),
       handle_(codes_grib_handle_new_from_samples(nullptr, "GRIB1"), &delete_handle),
       file_(nullptr, &std::fclose) {
   if (!handle_) {
     throw std::runtime_error("cannot load ecCodes' GRIB1 sample");
   }
-  const bool rain = options.variable == Variable::precipitation;
-  set_long("centre", 7);
-  set_long("table2Version", 2);
-  set_long("indicatorOfParameter", rain ? 61 : 11);
-  set_long("indicatorOfTypeOfLevel", rain ? 1 : 105);
-  set_long("level", rain ? 0 : 2);
+  set_long("centre", code.centre);
+  set_long("table2Version", code.table);
+  set_long("indicatorOfParameter", code.parameter);
+  set_long("indicatorOfTypeOfLevel", code.level_type);
+  set_long("level", code.level);
+  set_long("indicatorOfUnitOfTimeRange", 1);  // hours
 
   const double dx = 360.0 / static_cast<double>(options.ni);
   const double dy = 180.0 / static_cast<double>(options.nj - 1);
@@ -73,9 +73,12 @@ void SampleWriter::set_double(const char* key, double value) {
   }
 }
 
-void SampleWriter::write(const FrameTime& time, const std::vector<double>& values) {
-  set_long("dataDate", time.date);
-  set_long("dataTime", time.time);
+void SampleWriter::write(const FrameTime& reference, const LayoutRecord& record, const std::vector<double>& values) {
+  set_long("dataDate", reference.date);
+  set_long("dataTime", reference.time);
+  set_long("timeRangeIndicator", record.time_range);
+  set_long("P1", record.p1);
+  set_long("P2", record.p2);
   if (const int err = codes_set_double_array(handle_.get(), "values", values.data(), values.size());
       err != CODES_SUCCESS) {
     throw std::runtime_error("cannot encode the values for '" + path_ + "': " + codes_get_error_message(err));

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "sample_clock.h"
+#include "sample_coding.h"
+#include "sample_layouts.h"
 #include "sample_options.h"
 
 struct grib_handle;
@@ -17,17 +19,17 @@ namespace wgrib::sample {
 // file. Failures throw std::runtime_error naming the file.
 class SampleWriter {
  public:
-  // Creates or truncates options.output and prepares the message template:
-  // NCEP table 2 parameter 61 (tp, kg m-2 = mm, surface) or 11 at 2 m (2t, K),
-  // the grid, the packing and, when `bitmap` is set, a bitmap.
-  SampleWriter(const SampleOptions& options, bool bitmap);
+  // Creates or truncates options.output and prepares the message template: the parameter
+  // `code`, times in hours, the grid, the packing and, when `bitmap` is set, a bitmap.
+  SampleWriter(const SampleOptions& options, const ParameterCode& code, bool bitmap);
   SampleWriter(const SampleWriter&) = delete;
   SampleWriter& operator=(const SampleWriter&) = delete;
   ~SampleWriter();
 
-  // Appends one message valid at `time` holding `values` (ni * nj, row by
-  // row from the north; sample_missing marks bitmap-missing points).
-  void write(const FrameTime& time, const std::vector<double>& values);
+  // Appends one message of reference time `reference` (dataDate, dataTime) with the time range
+  // of `record` holding `values` (ni * nj, row by row from the north; sample_missing marks
+  // bitmap-missing points).
+  void write(const FrameTime& reference, const LayoutRecord& record, const std::vector<double>& values);
 
   // Flushes and closes the file, reporting any failure.
   void close();

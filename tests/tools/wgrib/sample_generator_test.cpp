@@ -117,6 +117,67 @@ TEST(SampleOptions, RejectsBadArguments) {
   }
 }
 
+// The layout and coding: each layout by name, the coding of its products unless --coding says
+// otherwise, and the combinations that cannot be written refused with a reason.
+TEST(SampleOptions, LayoutsAndTheirCodings) {
+  using wgrib::sample::Coding;
+  using wgrib::sample::Layout;
+  struct Case {
+    std::vector<const char*> args;
+    Layout layout;
+    Coding coding;
+  };
+  const Case cases[] = {
+      {{}, Layout::step, Coding::ncep},
+      {{"--layout", "step", "--coding", "ecmwf"}, Layout::step, Coding::ecmwf},
+      {{"--layout", "instant"}, Layout::instant, Coding::ncep},
+      {{"--layout", "last-hour"}, Layout::last_hour, Coding::ncep},
+      {{"--layout", "forecast"}, Layout::forecast, Coding::ecmwf},
+      {{"--layout", "forecast", "--step-hours", "12", "--coding", "ncep"}, Layout::forecast, Coding::ncep},
+      {{"--layout", "day", "--step-hours", "8"}, Layout::day, Coding::ecmwf},
+      {{"--layout", "buckets", "--step-hours", "3"}, Layout::buckets, Coding::ncep},
+      {{"--layout", "rate"}, Layout::rate, Coding::ncep},
+      {{"--var", "tmp", "--coding", "ecmwf"}, Layout::step, Coding::ecmwf},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.insert(args.end(), {"-o", "x"});
+    const auto parsed = parse(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->layout, c.layout) << parsed.error;
+    EXPECT_EQ(parsed.options->coding, c.coding) << (c.args.empty() ? "(none)" : c.args[1]);
+  }
+
+  struct Refusal {
+    std::vector<const char*> args;
+    const char* says;
+  };
+  const Refusal refusals[] = {
+      {{"--layout", "hourly"}, "bad value 'hourly' for --layout"},
+      {{"--coding", "dwd"}, "bad value 'dwd' for --coding"},
+      {{"--var", "tmp", "--layout", "step"}, "--layout is for precipitation"},
+      {{"--layout", "buckets"}, "needs --step-hours 3"},
+      {{"--layout", "buckets", "--step-hours", "6"}, "needs --step-hours 3"},
+      {{"--layout", "forecast", "--step-hours", "5"}, "dividing 12"},
+      {{"--layout", "forecast", "--step-hours", "24"}, "dividing 12"},
+      {{"--layout", "day", "--step-hours", "5"}, "dividing 24"},
+      {{"--layout", "day", "--start-hour", "6"}, "--start-hour must be 0"},
+      {{"--layout", "rate", "--coding", "ecmwf"}, "needs --coding ncep"},
+      {{"--step-hours", "256"}, "does not fit P2"},
+      {{"--layout", "rate", "--step-hours", "300"}, "does not fit P2"},
+  };
+  for (const Refusal& r : refusals) {
+    std::vector<const char*> args = r.args;
+    args.insert(args.end(), {"-o", "x"});
+    const auto parsed = parse(args);
+    EXPECT_FALSE(parsed.options) << r.says;
+    EXPECT_NE(parsed.error.find(r.says), std::string::npos) << parsed.error;
+  }
+  // Steps too long for P2 are still written as instants.
+  EXPECT_TRUE(parse({"--layout", "instant", "--step-hours", "8784", "-o", "x"}).options);
+  EXPECT_TRUE(parse({"--var", "tmp", "--step-hours", "8784", "-o", "x"}).options);
+}
+
 SampleOptions small_grid(Variable variable) {
   SampleOptions o;
   o.variable = variable;
@@ -281,7 +342,7 @@ TEST(MakeSampleGrib, SameSeedGivesTheSameFileAndWgribDumpsIt) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4 * (72 * 37 + 1));
   EXPECT_NE(text.find("9.999e+20\n"), std::string::npos);
   EXPECT_EQ(dump.out.substr(0, dump.out.find('\n') + 1),
-            "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
+            "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=6:TimeU=1:surface:accum 0-6:NAve=0\n");
 }
 
 TEST(MakeSampleGrib, HelpAndVersion) {

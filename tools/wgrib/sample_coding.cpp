@@ -1,0 +1,26 @@
+#include "sample_coding.h"
+
+namespace wgrib::sample {
+
+ParameterCode parameter_code(const SampleOptions& options) noexcept {
+  ParameterCode code;
+  const bool rain = options.variable == Variable::precipitation;
+  if (options.coding == Coding::ecmwf) {
+    code.centre = 98;
+    code.table = 128;
+    code.parameter = rain ? 228 : 167;
+    code.divisor = rain ? 1000.0 : 1.0;
+    return code;
+  }
+  if (!rain) {
+    code.parameter = 11;
+    code.level_type = 105;
+    code.level = 2;
+  } else if (options.layout == Layout::rate) {
+    code.parameter = 59;
+    code.divisor = options.step_hours * 3600.0;
+  }
+  return code;
+}
+
+}  // namespace wgrib::sample

@@ -152,6 +152,20 @@ std::vector<std::vector<long>> grib1_keys(const std::filesystem::path& path, con
   return all;
 }
 
+std::vector<std::vector<std::string>> grib1_texts(const std::filesystem::path& path,
+                                                  const std::vector<std::string>& keys) {
+  std::vector<std::vector<std::string>> all;
+  for_each_grib1(path, [&](grib_handle* h) {
+    std::vector<std::string>& texts = all.emplace_back();
+    for (const std::string& key : keys) {
+      char text[256] = {};
+      std::size_t length = sizeof text;
+      texts.emplace_back(codes_get_string(h, key.c_str(), text, &length) == CODES_SUCCESS ? text : "?");
+    }
+  });
+  return all;
+}
+
 std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path) {
   std::vector<std::vector<double>> all;
   for_each_grib1(path, [&all](grib_handle* h) { all.push_back(values_of(h)); });

@@ -53,6 +53,11 @@ std::string reference_dump(const std::filesystem::path& path);
 // the message lacks reads as -1).
 std::vector<std::vector<long>> grib1_keys(const std::filesystem::path& path, const std::vector<std::string>& keys);
 
+// The text value of `keys` of every GRIB1 message of `path`, as ecCodes reports them ("?" for a
+// key the message lacks).
+std::vector<std::vector<std::string>> grib1_texts(const std::filesystem::path& path,
+                                                  const std::vector<std::string>& keys);
+
 // The decoded values of every GRIB1 message of `path`, in stored order.
 std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path);
 

@@ -14,6 +14,7 @@
 #include "output/total_file.h"
 #include "run/configuration.h"
 #include "run/conversion.h"
+#include "run/folder_lock.h"
 #include "run/output_setup.h"
 #include "run/run_names.h"
 #include "run/run_warnings.h"
@@ -47,6 +48,8 @@ calendar::Date write_day_number_check(output::Sink& console) {
 }  // namespace
 
 int run_program(const Invocation& invocation) {
+  // Before anything is written or read: a second run in this folder stops here, touching nothing.
+  const FolderLock folder_lock;
   output::Sink& console = output::Sink::console();
   write_banner(console, "* Compile date 2024-07-31 *");
   const ClockText start = read_local_clock();

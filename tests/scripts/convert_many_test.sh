@@ -66,6 +66,18 @@ test_real_conversions() {
   done
   [ -f "out dir/glb_2017_pcp/2017_sum_pcp.r2c" ] || fail "no yearly total in the pcp folder"
   [ -f "out dir/glb_2019_pcp/temp.txt" ] || fail "the dump of a failed file is not kept"
+  ! grep -l "another quillmere run is using this folder" "out dir"/*/errors.txt || fail "a run met the folder lock of another"
+
+  # Files converted in parallel, each in a folder of its own, never meet the lock a run holds
+  # on its working folder.
+  "$make_sample" --var pcp --year 2015 --ni 6 --nj 4 --frames 5 -o glb_2015_pcp.grb >/dev/null
+  "$make_sample" --var pcp --year 2016 --ni 6 --nj 4 --frames 5 -o glb_2016_pcp.grb >/dev/null
+  status=0
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -j 2 -c my.cfg -o parallel \
+    glb_2015_pcp.grb glb_2016_pcp.grb "in dir/glb_2017_pcp.grb" glb_2018_tmp.grb 2>/dev/null) || status=$?
+  expect_eq "in parallel: exit status" 0 "$status"
+  expect_eq "in parallel: total line" "convert-many: 4 files, 4 converted, 0 failed" "$(tail -n 1 <<<"$out")"
+  ! grep -l "another quillmere run is using this folder" parallel/*/errors.txt || fail "in parallel: a run met the folder lock of another"
 
   # --keep-dump keeps the dumps, the very dump of a run alone.
   out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" --keep-dump -c my.cfg -o kept glb_2018_tmp.grb 2>/dev/null) ||

@@ -291,6 +291,8 @@ test_job_array() {
   expect_match "failed task: the reason" "^quillmere: glb_2017_pcp\.grb, record 3: valid at 2017-01-01 18:00, expected 2017-01-01 12:00 .*a record is missing" "$log"
   expect_match "failed task: failed line" "^convert-years: task 1 failed \(exit 1\): data/glb_2017_pcp\.grb, in runs/glb_2017_pcp$" "$log"
   grep -q 'converted:' <<<"$log" && fail "failed task: a converted line"
+  # The tasks ran at once, each in a folder of its own: none met the lock a run holds on its folder.
+  ! grep -l "another quillmere run is using this folder" runs/*/errors.txt || fail "a task met the folder lock of another"
 
   # The failed tasks, from their logs; the file mended, its folder removed, the task alone again.
   expect_eq "failed lines" "convert-years: task 1 failed (exit 1): data/glb_2017_pcp.grb, in runs/glb_2017_pcp" \

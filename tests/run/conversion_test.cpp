@@ -15,7 +15,7 @@ namespace {
 
 constexpr double M = wgrib_test::fixture_missing;
 
-// Sets `grib` to be valid `hours` after 2017-01-01 00:00 (an analysis).
+// Sets `grib`'s reference time to `hours` after 2017-01-01 00:00.
 void set_time(wgrib_test::RegularGrib& grib, long hours) {
   using namespace std::chrono;
   const sys_days day = sys_days{year{2017} / January / 1} + days{hours / 24};
@@ -25,11 +25,25 @@ void set_time(wgrib_test::RegularGrib& grib, long hours) {
   grib.time = hours % 24 * 100;
 }
 
-// A GRIB1 file of 3 x 2 grids, one message per frame, values stored row by row, valid from
-// 2017-01-01 01:00 every `step` hours.
+// Sets `grib` to hold the step of `step` hours from `hours` after 2017-01-01 00:00, as products
+// code it: precipitation (parameter 61) as the accumulation over the step, temperature as an
+// analysis at the step's start.
+void set_step(wgrib_test::RegularGrib& grib, long hours, long step) {
+  set_time(grib, hours);
+  if (grib.parameter != 61) return;
+  // P2 is one octet: longer steps in days.
+  const bool days = step > 255;
+  grib.keys = {{"indicatorOfUnitOfTimeRange", days ? 2 : 1},
+               {"timeRangeIndicator", 4},
+               {"P1", 0},
+               {"P2", days ? step / 24 : step}};
+}
+
+// A GRIB1 file of 3 x 2 grids, one message per frame, values stored row by row, the steps of
+// `step` hours from 2017-01-01 00:00.
 std::string grib_file(const std::vector<std::vector<double>>& frames, long parameter = 61, long step = 6) {
   std::string bytes;
-  long hour = 1;
+  long hour = 0;
   for (const auto& values : frames) {
     wgrib_test::RegularGrib g;
     g.ni = 3;
@@ -38,7 +52,7 @@ std::string grib_file(const std::vector<std::vector<double>>& frames, long param
     g.bits = 24;
     g.bitmap = true;
     g.parameter = parameter;
-    set_time(g, hour);
+    set_step(g, hour, step);
     hour += step;
     g.values = values;
     bytes += wgrib_test::encode_regular_grib1(g);
@@ -101,7 +115,7 @@ TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
   // A short year is said, and the cells missing (600 and 499.5 are 999 or more once scaled by 2).
   EXPECT_EQ(r.err,
             "quillmere: warning: the file holds 3 records for the year's 1460 frames: the frames stop after frame 3, "
-            "the record valid at 2017-01-01 13:00\n"
+            "the record of the step from 2017-01-01 12:00\n"
             "quillmere: warning: 5 cells were missing (written as -1.000) in 3 of 3 frames; each counts -1 in the "
             "yearly total\n");
   for (const std::string name : {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz", "fort.888", "fort.777"}) {
@@ -144,15 +158,15 @@ TEST(Conversion, KelvinCodeOtherThanDKOnlyLimits) {
 }
 
 TEST(Conversion, FramesBeyondTheFrameLimitAreIgnored) {
-  // A step of 3000 hours leaves room for 3 frames in the year: hours 1, 3001 and 6001.
+  // A step of 3000 hours leaves room for 3 frames in the year: stamped at hours 1, 3001 and 6001.
   WorkFolder folder;
   std::vector<std::vector<double>> frames;
   for (int k = 1; k <= 5; ++k) frames.push_back(std::vector<double>(6, k));
   prepare(folder, test_configuration("3000", "1.0", "XX", "dK"), "glb_2017_pcp.grb", grib_file(frames, 61, 3000));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.err.find("quillmere: warning: 2 records are not converted (records 4 to 5, valid 2018-01-11 01:00 to "
-                       "2018-05-16 01:00): a year has 3 frames every 3000 hours"),
+  EXPECT_NE(r.err.find("quillmere: warning: 2 records are not converted (records 4 to 5, the steps from 2018-01-11 "
+                       "00:00 to 2018-05-16 00:00): a year has 3 frames every 3000 hours"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(folder.read("fort.888"),
@@ -197,7 +211,7 @@ TEST(Conversion, HourlyStepShowsTheMonthStartRecord) {
     g.ni = 3;
     g.nj = 2;
     g.values = std::vector<double>(6, k % 10);
-    set_time(g, k + 1);
+    set_step(g, k, 1);
     grib += wgrib_test::encode_regular_grib1(g);
   }
   prepare(folder, test_configuration("1"), "glb_2017_pcp.grb", grib);

@@ -1,10 +1,13 @@
 #include "run/configuration.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "base/error.h"
 #include "output/free_form_writer.h"
+#include "run/number_leftovers.h"
 #include "text/free_form_reader.h"
 #include "text/record_source.h"
 
@@ -24,10 +27,33 @@ std::string describe(int record) {
   return "configuration record " + std::to_string(record) + " (" + kRecordNames[record] + ")";
 }
 
+// The value of a numeric record as the shortest text that reads back as it.
+std::string value_text(const ReadItem& item) {
+  char text[32];
+  const std::to_chars_result r = item.kind == ReadItem::Kind::integer
+                                     ? std::to_chars(text, text + sizeof text, *item.integer)
+                                     : std::to_chars(text, text + sizeof text, *item.real);
+  return std::string(text, r.ptr);
+}
+
+// Warns when the text right after the number just read looks like more of it ("1,000").
+void warn_of_leftover(const FreeFormReader& reader, int record, const ReadItem& item) {
+  const std::string value = value_text(item);
+  const std::optional<std::string> warning = number_leftover_warning({.file = reader.source_name(),
+                                                                      .record = record,
+                                                                      .name = kRecordNames[record],
+                                                                      .value = value,
+                                                                      .integer = item.kind == ReadItem::Kind::integer,
+                                                                      .after = reader.after_value()});
+  if (warning) report_warning(*warning);
+}
+
 // Reads one value of a record other than the time step; a failure ends the run.
 void read_value(FreeFormReader& reader, int record, const ReadItem& item) {
   switch (reader.read(std::span<const ReadItem>(&item, 1))) {
-    case ReadStatus::ok: return;
+    case ReadStatus::ok:
+      if (item.kind != ReadItem::Kind::text) warn_of_leftover(reader, record, item);
+      return;
     case ReadStatus::end_of_file: throw Error(reader.source_name(), 0, "end of file while reading " + describe(record));
     case ReadStatus::syntax: {
       const char* expected = item.kind == ReadItem::Kind::integer ? "an integer" : "a number";
@@ -71,6 +97,7 @@ Configuration read_records(output::Sink& console, text::RecordSource& source) {
     throw Error(path, step_status == ReadStatus::end_of_file ? 0 : reader.record_number(), why + describe(9),
                 "Program terminated @127");
   }
+  warn_of_leftover(reader, 9, ReadItem::of(cfg.time_step));
 
   read_value(reader, 10, ReadItem::of(cfg.scale_factor));
   write_free_form(console, {cfg.scale_factor});

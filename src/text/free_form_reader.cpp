@@ -94,6 +94,7 @@ FreeFormReader::Got FreeFormReader::scan_value(std::string_view& token, bool& qu
     token = record_.substr(start, pos_ - start);
     quoted = false;
   }
+  value_end_ = pos_;
   skip_separator();
   if (repeat > 1) {
     repeat_left_ = repeat - 1;
@@ -143,12 +144,14 @@ ReadStatus FreeFormReader::read_items(std::span<const ReadItem> items) {
           bad_value_.assign(token.substr(0, 64));
           return ReadStatus::syntax;
         }
+        after_value_.assign(record_.substr(value_end_));
     }
   }
   return ReadStatus::ok;
 }
 
 ReadStatus FreeFormReader::read(std::span<const ReadItem> items) {
+  after_value_.clear();
   if (!begin_statement()) return ReadStatus::end_of_file;
   return read_items(items);
 }

@@ -63,6 +63,10 @@ class FreeFormReader {
   // value or a null, or begun as a quoted text that the end cut short) when the file ended;
   // 0 when nothing but blanks and empty records was left, a clean end between reads.
   std::size_t items_read() const { return items_read_; }
+  // After read(items) and read(int32&): the text that followed the last value the read took,
+  // up to the end of that value's record (separators and comments included, as written);
+  // empty when the read took no value. read(float&) and read_each keep no such text.
+  const std::string& after_value() const { return after_value_; }
   const std::string& source_name() const { return source_.name(); }
 
  private:
@@ -86,6 +90,8 @@ class FreeFormReader {
   std::string quoted_;  // the text of the last quoted value, delimiters removed
   std::string bad_value_;
   std::size_t items_read_ = 0;
+  std::size_t value_end_ = 0;  // where the last value scanned ended in record_
+  std::string after_value_;
 };
 
 }  // namespace quillmere::text

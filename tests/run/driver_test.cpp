@@ -206,6 +206,26 @@ TEST(Configuration, NineRecordsEndAtRecordTen) {
   EXPECT_EQ(r.exit_code, 1);
 }
 
+// "1,000" typed as the scale factor is read as 1, as the free-form rules read it: the run
+// converts at scale 1 and ends well, but says what it took and what it left.
+TEST(Configuration, ThousandsSeparatorInTheScaleFactorIsWarnedOfAndTheRunGoesOn) {
+  WorkFolder folder;
+  folder.write("quillmere.cfg", test_configuration("6", "1,000   scale factor: m to mm"));
+  folder.write("glb_2017_pcp.grb", "");
+  folder.write("wgrib", kStandInDecoder);
+  std::filesystem::permissions(folder.file("wgrib"), std::filesystem::perms::owner_all);
+  folder.write("dump.txt", kDumpFrame);
+  const ProgramResult r = run(folder, {"glb_2017_pcp.grb"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "quillmere: warning: quillmere.cfg, record 10: scale factor read as 1; ',000' after it is ignored: write "
+            "1000\n");
+  EXPECT_NE(r.out.find("\n           6\n   1.000000    \n NW\n"), std::string::npos) << r.out;
+  EXPECT_NE(folder.read("glb_2017_pcp.r2c").find("\r\n   4.000   5.000   6.000\r\n   1.000   2.000   3.000\r\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("Normal ending"), std::string::npos);
+}
+
 TEST(Configuration, LongTextsAreCutAndShortOnesPadded) {
   WorkFolder folder;
   folder.write("quillmere.cfg", "-100.0\n40.0\n3\n2\n0.5\n0.25\nTRANSVERSE_MERCATOR_X\n\"it's\"\n6\n1.0\nNWX\nd\n");

@@ -340,6 +340,37 @@ TEST(FreeFormReader, EndOfFileTellsHowManyItemsWereRead) {
   EXPECT_EQ(in.reader.items_read(), 0u);
 }
 
+// What followed the last value of a read in its record, as written: where a configuration
+// value was cut short by a separator ("1,000"), the rest of the number is there to be seen.
+TEST(FreeFormReader, TextAfterTheValueIsKeptAsWritten) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"1,000", ",000"},
+      {"1 000 000  scale", " 000 000  scale"},
+      {"1.0   scale factor\n", "   scale factor"},
+      {"\n\n  7\t c\r\n", "\t c"},
+      {"'LAT LONG' projection", " projection"},
+      {"3*7 x", " x"},
+      {"5", ""},
+      {", 9", ""},  // a null: no value taken
+      {"/ 9", ""},
+  };
+  for (const auto& [text, after] : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << text << '"');
+    Input in(text);
+    std::string value;
+    const ReadItem item = ReadItem::of(value, 16);
+    ASSERT_EQ(in.reader.read(std::span<const ReadItem>(&item, 1)), ReadStatus::ok);
+    EXPECT_EQ(in.reader.after_value(), after);
+  }
+  // The text of the latest read only.
+  Input in("1,000\n,\n");
+  std::int32_t a = 0;
+  ASSERT_EQ(in.reader.read(a), ReadStatus::ok);
+  EXPECT_EQ(in.reader.after_value(), ",000");
+  ASSERT_EQ(in.reader.read(a), ReadStatus::ok);
+  EXPECT_EQ(in.reader.after_value(), "");
+}
+
 // The one-number-per-record path must give exactly what the complete path gives: value bits,
 // status, record number and the failing text, record after record.
 TEST(FreeFormReader, FastPathForOneRealAgreesWithTheCompletePath) {

@@ -12,13 +12,6 @@ constexpr std::int64_t kHour = 3600;
 // The step types of ecCodes that hold a period.
 constexpr std::array<std::string_view, 8> kPeriodKinds = {"accum", "avg", "max", "min", "diff", "rms", "sd", "cov"};
 
-bool is_period_kind(std::string_view kind) {
-  for (const std::string_view k : kPeriodKinds) {
-    if (k == kind) return true;
-  }
-  return false;
-}
-
 // Digits, then an optional unit letter, from the front of `text`; false when there are no
 // digits or too many. `unit` is set to 0 when no letter follows.
 bool take_number(std::string_view& text, std::int64_t& value, std::int64_t& unit) {
@@ -42,6 +35,13 @@ bool take_number(std::string_view& text, std::int64_t& value, std::int64_t& unit
 }
 
 }  // namespace
+
+bool is_period_kind(std::string_view kind) {
+  for (const std::string_view k : kPeriodKinds) {
+    if (k == kind) return true;
+  }
+  return false;
+}
 
 std::optional<std::int64_t> time_unit_seconds(std::int64_t unit) {
   switch (unit) {

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+
+#include "calendar/gregorian_calendar.h"
+#include "records/field_names.h"
+#include "records/layout_survey.h"
 
 namespace quillmere_cfg {
 namespace {
+
+namespace records = quillmere::records;
 
 // The shortest text that reads back as `value`.
 std::string number(double value) {
@@ -42,9 +49,62 @@ std::string text_value(const std::string& value) {
 
 std::string degrees(double value) { return number(value) + (value == 1 ? " degree" : " degrees"); }
 
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+
+// "2017-01-01 06:00" of seconds from the start of day number 0.
+std::string time_text(std::int64_t seconds) {
+  std::int32_t year = 0;
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  quillmere::calendar::GREGORIAN(static_cast<std::int32_t>(seconds / kDay), year, month, day);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day,
+                static_cast<int>(seconds % kDay / kHour), static_cast<int>(seconds % kHour / 60));
+  return text;
+}
+
+struct TimeStep {
+  long hours = 0;
+  std::string comment;
+};
+
+// The time step: given; else the length of the periods the records hold, when one follows
+// another (otherwise the spacing of their starts, which the survey then finds wanting); else the
+// hours between the first two records.
+std::variant<TimeStep, Refusal> time_step(const GribFacts& f, const Settings& settings) {
+  if (settings.time_step) return TimeStep{*settings.time_step, "time step in hours (--time-step)"};
+  const std::string look = "look at them with `grib_ls -p dataDate,dataTime,stepType,stepRange " + f.file + "`";
+  if (!f.times.empty() && f.times.front().range.holds == records::Holds::period) {
+    const records::RecordTime& first = f.times.front();
+    std::int64_t seconds = first.length();
+    if (f.times.size() > 1 && f.times[1].start() != first.start()) seconds = f.times[1].start() - first.start();
+    if (seconds <= 0 || seconds % kHour != 0) {
+      return Refusal{"records 1 and 2 hold " + records::time_range_words(first.range) + " and " +
+                     (f.times.size() > 1 ? records::time_range_words(f.times[1].range) : std::string("nothing")) +
+                     ", from " + time_text(first.start()) +
+                     (f.times.size() > 1 ? " and " + time_text(f.times[1].start()) : std::string()) +
+                     ": no time step of whole hours; " + look + ", or give --time-step"};
+    }
+    return TimeStep{static_cast<long>(seconds / kHour),
+                    "time step in hours: records hold " + records::duration_text(first.length()) + " each (" +
+                        records::time_range_words(first.range) + "), record 1 from " + time_text(first.start())};
+  }
+  if (!f.second_valid) {
+    return Refusal{"the file holds one record: the time step cannot be read from it; give --time-step HOURS"};
+  }
+  const long long minutes = *f.second_valid - f.first_valid;
+  if (minutes <= 0 || minutes % 60 != 0) {
+    return Refusal{"the first two records are valid at " + f.first_valid_text + " and " + f.second_valid_text +
+                   ", not a whole number of hours apart: " + look + ", or give --time-step"};
+  }
+  return TimeStep{static_cast<long>(minutes / 60), "time step in hours: records 1 and 2 are valid at " +
+                                                       f.first_valid_text + " and " + f.second_valid_text};
+}
+
 }  // namespace
 
-std::variant<std::string, Refusal> configuration_text(const GribFacts& f, const Settings& settings) {
+std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, const Settings& settings) {
   const std::string in = f.file;
   if (f.edition != 1) {
     return Refusal{"the first message is GRIB edition " + std::to_string(f.edition) +
@@ -82,23 +142,25 @@ std::variant<std::string, Refusal> configuration_text(const GribFacts& f, const 
                    std::to_string(f.nj) + "): regrid it, e.g. `cdo remapbil,r360x181 " + in + " OUT`"};
   }
 
-  long step = 0;
-  std::string step_comment;
-  if (settings.time_step) {
-    step = *settings.time_step;
-    step_comment = "time step in hours (--time-step)";
-  } else if (f.second_valid) {
-    const long long minutes = *f.second_valid - f.first_valid;
-    if (minutes <= 0 || minutes % 60 != 0) {
-      return Refusal{"the first two records are valid at " + f.first_valid_text + " and " + f.second_valid_text +
-                     ", not a whole number of hours apart: check their order with `wgrib " + in +
-                     "`, or give --time-step"};
+  const std::variant<TimeStep, Refusal> found = time_step(f, settings);
+  if (const auto* refusal = std::get_if<Refusal>(&found)) return *refusal;
+  const long step = std::get<TimeStep>(found).hours;
+  const std::string& step_comment = std::get<TimeStep>(found).comment;
+  std::vector<std::string> warnings;
+  if (!f.times.empty()) {
+    // What the records hold, against frames of that step from 00:00 on 1 January of the year of
+    // record 1's step.
+    std::int32_t year = 0;
+    std::int32_t month = 0;
+    std::int32_t day = 0;
+    quillmere::calendar::GREGORIAN(static_cast<std::int32_t>(f.times.front().start() / kDay), year, month, day);
+    records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step * kHour,
+                                 records::variable_of_field(f.short_name) == records::Variable::precipitation);
+    for (const records::RecordTime& time : f.times) survey.add(time);
+    if (const std::optional<records::SurveyFinding> problem = survey.problem(in)) {
+      return Refusal{problem->text};
     }
-    step = static_cast<long>(minutes / 60);
-    step_comment =
-        "time step in hours: records 1 and 2 are valid at " + f.first_valid_text + " and " + f.second_valid_text;
-  } else {
-    return Refusal{"the file holds one record: the time step cannot be read from it; give --time-step HOURS"};
+    if (const std::optional<std::string> warning = survey.warning()) warnings.push_back(*warning);
   }
 
   // r2c grids start at the corner of their first cell: the south-west one, rows going north.
@@ -148,7 +210,7 @@ std::variant<std::string, Refusal> configuration_text(const GribFacts& f, const 
               : record("NW", "domain code: the rows run north to south in the file: written last row first");
   text += u == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
                    : record("--", "kelvin code: " + f.short_name + " in " + u + ", not kelvin (not dK)");
-  return text;
+  return Configuration{text, warnings};
 }
 
 }  // namespace quillmere_cfg

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "grib_facts.h"
 
@@ -17,14 +18,22 @@ struct Settings {
   std::optional<long> time_step;  // hours; else from the first two records
 };
 
+// The configuration text, and what the user should know of the records it is for.
+struct Configuration {
+  std::string text;
+  std::vector<std::string> warnings;
+};
+
 // Why a file cannot be converted as it is, and the command that makes it convertible.
 struct Refusal {
   std::string text;
 };
 
-// The configuration text, or why there is none: the grid is not a regular latitude/longitude
-// grid with columns west to east (reduced, Gaussian, rotated, projected, east to west), the
-// first message is not GRIB1, or the time step cannot be known.
-std::variant<std::string, Refusal> configuration_text(const GribFacts& facts, const Settings& settings);
+// The configuration, or why there is none: the grid is not a regular latitude/longitude grid
+// with columns west to east (reduced, Gaussian, rotated, projected, east to west), the first
+// message is not GRIB1, the time step cannot be known, or the records do not hold one time step
+// each (accumulations since the forecast start, one hour of rain every six, instants off the
+// steps...), with what makes per-step records.
+std::variant<Configuration, Refusal> configuration_text(const GribFacts& facts, const Settings& settings);
 
 }  // namespace quillmere_cfg

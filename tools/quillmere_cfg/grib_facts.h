@@ -1,9 +1,13 @@
 #pragma once
 // What quillmere-cfg needs to know of a GRIB file: the grid of its first GRIB1 record, its
-// parameter and units, and the validity times of its first two records.
+// parameter and units, the validity times of its first two records, and what its first few
+// records hold.
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "records/layout_survey.h"
 
 namespace quillmere_cfg {
 
@@ -29,6 +33,9 @@ struct GribFacts {
   std::optional<long long> second_valid;
   std::string first_valid_text;  // "2017-01-01 00:00"
   std::string second_valid_text;
+  // What the first GRIB1 records hold (a few: enough to tell an accumulation layout), in file
+  // order; empty when one of them has no single time (a climatology, a unit of months).
+  std::vector<quillmere::records::RecordTime> times;
 };
 
 // Reads the facts of `path` with ecCodes. Throws quillmere::Error naming the file when it

@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
       report_error(quillmere::Error(file, 0, refusal->text));
       return 1;
     }
-    const std::string& text = std::get<std::string>(result);
+    const auto& configuration = std::get<quillmere_cfg::Configuration>(result);
+    for (const std::string& warning : configuration.warnings) quillmere::report_warning(warning);
+    const std::string& text = configuration.text;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
       report_error(quillmere::Error("", 0, "cannot write the configuration to standard output"));
       return 1;

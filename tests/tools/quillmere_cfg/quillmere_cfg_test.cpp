@@ -41,7 +41,9 @@ ProgramResult run(const WorkFolder& folder, const std::string& grib, const std::
   return run_in(folder.path(), QUILLMERE_CFG_BINARY, args);
 }
 
-const Keys kEcmwfTotalPrecipitation = {{"centre", 98}, {"table2Version", 128}, {"indicatorOfParameter", 228}};
+// ECMWF's rain: accumulated from the reference time, coded as a forecast of the step.
+const Keys kEcmwfTotalPrecipitation = {
+    {"centre", 98}, {"table2Version", 128}, {"indicatorOfParameter", 228}, {"timeRangeIndicator", 0}, {"P1", 6}};
 
 TEST(QuillmereCfg, RowsNorthToSouthPrecipitationInMetres) {
   WorkFolder folder;
@@ -57,7 +59,7 @@ TEST(QuillmereCfg, RowsNorthToSouthPrecipitationInMetres) {
             "1           yDelta: jDirectionIncrement in degrees\n"
             "LATLONG     projection (--projection)\n"
             "WGS84       ellipsoid (--ellipsoid)\n"
-            "6           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 06:00\n"
+            "6           time step in hours: records hold 6 hours each (accum 0-6), record 1 from 2017-01-01 00:00\n"
             "1000        scale factor: tp in m: 1000 makes mm, the yearly total too\n"
             "NW          domain code: the rows run north to south in the file: written last row first\n"
             "--          kelvin code: tp in m, not kelvin (not dK)\n");
@@ -143,6 +145,76 @@ TEST(QuillmereCfg, GridsR2cCannotHoldAreRefusedWithTheCommandThatFixesThem) {
   const ProgramResult r = run(folder, two_records({}).substr(0, two_records({}).size() / 2), {"--time-step", "24"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("\n24          time step in hours (--time-step)\n"), std::string::npos) << r.out;
+}
+
+// What the records hold, in the layouts of the products users download (make_sample_grib's):
+// per-step amounts and rates give the step; the others are refused with what makes them
+// per-step amounts; rain held as instants is converted with a warning.
+TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> sample;  // make_sample_grib's options
+    int exit_code;
+    std::string text;  // the step's line (exit 0), or the start of the refusal
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"per-step amounts",
+       {"--var", "pcp"},
+       0,
+       "6           time step in hours: records hold 6 hours each (accum 0-6), record 1 from 2017-01-01 00:00\n"},
+      {"mean rates",
+       {"--var", "pcp", "--layout", "rate", "--step-hours", "3"},
+       0,
+       "3           time step in hours: records hold 3 hours each (avg 0-3), record 1 from 2017-01-01 00:00\n"},
+      {"rain at instants",
+       {"--var", "pcp", "--layout", "instant"},
+       0,
+       "6           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 06:00\n",
+       "quillmere-cfg: warning: the records hold precipitation at an instant (instant 0)"},
+      {"since the forecast start",
+       {"--var", "pcp", "--layout", "forecast", "--step-hours", "3"},
+       1,
+       "quillmere-cfg: in.grb: records are accumulated since the forecast start (0-3, 0-6, 0-9, 0-12 from 00 and 12 "
+       "UTC), not over one time step each: de-accumulate them into 3-hour amounts with `quillmere-accumulate --step 3 "
+       "in.grb OUT`\n"},
+      {"since 00 UTC",
+       {"--var", "pcp", "--layout", "day", "--step-hours", "1"},
+       1,
+       "quillmere-cfg: in.grb: records are accumulated since 00 UTC of each day (0-1, 0-2, 0-3, ..., 0-8 from 00 "
+       "UTC)"},
+      {"buckets",
+       {"--var", "pcp", "--layout", "buckets", "--step-hours", "3"},
+       1,
+       "quillmere-cfg: in.grb: records are accumulated since the forecast start (0-3, 0-6 from 00, 06, 12 and 18 "
+       "UTC)"},
+      {"one hour every 6",
+       {"--var", "pcp", "--layout", "last-hour"},
+       1,
+       "quillmere-cfg: in.grb: records hold the rain of 1 hour each (accum 0-1), one every 6 hours: the other 5 "
+       "hours of each 6-hour step are not in the file"},
+      {"instants off the steps",
+       {"--var", "tmp", "--start-hour", "3"},
+       1,
+       "quillmere-cfg: in.grb: records are valid at 03, 09, 15 and 21 UTC (instant 0), but a frame stands for the "
+       "step from 00, 06, 12 or 18 UTC"},
+  };
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    std::vector<std::string> args = c.sample;
+    for (const char* a : {"--ni", "8", "--nj", "5", "--frames", "12", "-o", "in.grb"}) args.push_back(a);
+    ASSERT_EQ(run_in(folder.path(), MAKE_SAMPLE_GRIB_BINARY, args).exit_code, 0) << c.what;
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_CFG_BINARY, {"in.grb"});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.what << ": " << r.err;
+    if (c.exit_code == 0) {
+      EXPECT_NE(r.out.find("\n" + c.text), std::string::npos) << c.what << ": " << r.out;
+      EXPECT_EQ(r.err.substr(0, c.warning.size()), c.warning) << c.what;
+      if (c.warning.empty()) EXPECT_EQ(r.err, "") << c.what;
+    } else {
+      EXPECT_EQ(r.err.substr(0, c.text.size()), c.text) << c.what << ": " << r.err;
+      EXPECT_EQ(r.out, "") << c.what;
+    }
+  }
 }
 
 TEST(QuillmereCfg, CommandLine) {

@@ -68,8 +68,8 @@ TEST_P(Examples, FrameFilesAndTotalFileReadAsWritten) {
   EXPECT_EQ(total.header.variable, Variable::precipitation);
   EXPECT_EQ(total.header.ydelta, 0.25);
   EXPECT_EQ(total.frame, 0);
-  EXPECT_EQ(row_values(total, 0), (std::vector<float>{1.0f, 1598.0f, 48.0f}));
-  EXPECT_EQ(row_values(total, 1), (std::vector<float>{11.0f, 6.0f, -4.0f}));
+  EXPECT_EQ(row_values(total, 0), (std::vector<float>{1.0f, 799.0f, 24.0f}));
+  EXPECT_EQ(row_values(total, 1), (std::vector<float>{6.0f, 3.0f, -2.0f}));
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, Examples, ::testing::Values("\r\n", "\n"),

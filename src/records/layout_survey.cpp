@@ -59,15 +59,21 @@ std::string accumulate_command(std::int64_t step, const std::string& input) {
   return "`quillmere-accumulate --step " + hours_option(step) + " " + input + " OUT`";
 }
 
+// "accumulations", "averages", ...: what periods of `range`'s kind are called.
+std::string kind_noun(const TimeRange& range) {
+  if (range.kind == "accum") return "accumulations";
+  if (range.kind == "avg") return "averages";
+  if (range.kind == "max") return "maxima";
+  if (range.kind == "min") return "minima";
+  if (range.kind == "diff") return "differences";
+  return "periods";
+}
+
 // "the rain of 1 hour each", "averages over 6 hours each".
 std::string what_over(const TimeRange& range, bool precipitation) {
   const std::string each = duration_text(range.end - range.start) + " each";
-  if (range.kind == "accum") return (precipitation ? "the rain of " : "accumulations over ") + each;
-  if (range.kind == "avg") return "averages over " + each;
-  if (range.kind == "max") return "maxima over " + each;
-  if (range.kind == "min") return "minima over " + each;
-  if (range.kind == "diff") return "differences over " + each;
-  return "periods of " + each;
+  if (range.kind == "accum" && precipitation) return "the rain of " + each;
+  return kind_noun(range) + (kind_noun(range) == "periods" ? " of " : " over ") + each;
 }
 
 }  // namespace
@@ -144,6 +150,13 @@ std::string LayoutSurvey::length_text(const std::string& input) const {
   const std::int64_t length = first.length();
   std::string text =
       "records hold " + what_over(first.range, precipitation_) + " (" + time_range_words(first.range) + ")";
+  if (length == 0) {
+    return "records hold " + kind_noun(first.range) + " over no time (" + time_range_words(first.range) +
+           "): an empty period cannot be a frame's " + duration_adjective(step_) +
+           " step; a tool that rewrote the file may have dropped the period: look at it with `grib_ls -p "
+           "timeRangeIndicator,P1,P2,stepRange " +
+           input + "`";
+  }
   const bool tiled = !spacing_ || *spacing_ == length;
   const std::string frame = ", but a frame is " + duration_text(step_);
   if (length < step_) {

@@ -315,6 +315,13 @@ TEST(RecordCheck, StopsNameTheRecordAndWhatToDo) {
        {.step = 3},
        1,
        "records hold averages over 6 hours each (avg 0-6), but a frame is 3 hours: use time step 6"},
+      {"periods lost (CDO on averages)",
+       {line(1, "17010100", "prate", 59, 3, 0, 0, "avg 0"), line(2, "17010106", "prate", 59, 3, 0, 0, "avg 0")},
+       kPcp,
+       1,
+       "records hold averages over no time (avg 0): an empty period cannot be a frame's 6-hour step; a tool that "
+       "rewrote the file may have dropped the period: look at it with `grib_ls -p "
+       "timeRangeIndicator,P1,P2,stepRange in.grb`"},
       {"periods of two lengths",
        {accum(1, "17010100", 0, 6), accum(2, "17010106", 0, 6), accum(3, "17010112", 6, 18)},
        kPcp,

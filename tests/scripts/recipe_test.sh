@@ -24,7 +24,11 @@ make_sample_grib --var pcp --year 2016 --start-hour 0 --ni 72 --nj 37 --frames 1
 make_sample_grib --var pcp --year 2017 --ni 72 --nj 37 -o p2017.grb >/dev/null
 make_sample_grib --var tmp --year 2017 --ni 72 --nj 37 --frames 8 -o t2017.grb >/dev/null
 cat p2016.grb p2017.grb t2017.grb >download1.grb
-grib_set -s edition=2 download1.grb download.grb || fail "grib_set -s edition=2"
+grib_set -s edition=2 download1.grb download2.grb || fail "grib_set -s edition=2"
+# A GRIB2 download codes its rain as an accumulation (statistical process 1); ecCodes' change of
+# edition codes GRIB1's accumulations as averages (0), which CDO then writes back without their
+# period, so the download is given what the products' files hold.
+grib_set -w shortName=tp -s typeOfStatisticalProcessing=1 download2.grb download.grb || fail "grib_set accumulation"
 
 # --- the recipe, as the README shows it ---
 grib_copy -w shortName=tp download.grb tp.grb || fail "select the variable"

@@ -31,14 +31,15 @@ class DomainCode : public ::testing::TestWithParam<Storage> {};
 
 TEST_P(DomainCode, NorthWestCellDrawnTopLeft) {
   const Storage& s = GetParam();
-  // 3 x 2 grid, two 6-hourly frames; the north-west value is 40, the rest 0.
+  // 3 x 2 grid, the rain of two 6-hour steps; the north-west value is 40, the rest 0.
   std::string grib;
-  for (const long time : {100L, 700L}) {
+  for (const long time : {0L, 600L}) {
     wgrib_test::RegularGrib g;
     g.ni = 3;
     g.nj = 2;
     g.j_scans_positively = s.j_scans_positively;
     g.time = time;
+    g.keys = {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}};
     g.values =
         s.j_scans_positively == 0 ? std::vector<double>{40, 0, 0, 0, 0, 0} : std::vector<double>{0, 0, 0, 40, 0, 0};
     grib += wgrib_test::encode_regular_grib1(g);

@@ -36,13 +36,13 @@ grib_set -s edition=1 tp.grb tp1.grb || fail "GRIB2 to GRIB1"
 grib_copy tp1.grb 'glb_[year]_pcp.grb' || fail "split by year"
 mkdir -p basin
 cdo -s sellonlatbox,-110,-90,40,60 glb_2017_pcp.grb basin/glb_2017_pcp.grb || fail "crop to a box"
-records=$(wgrib -s basin/glb_2017_pcp.grb | wc -l)
-first=$(wgrib -s basin/glb_2017_pcp.grb | head -n 1 | cut -d: -f3)
-last=$(wgrib -s basin/glb_2017_pcp.grb | tail -n 1 | cut -d: -f3)
+records=$(grib_count basin/glb_2017_pcp.grb)
+first=$(grib_get -p dataDate,dataTime,stepType,stepRange basin/glb_2017_pcp.grb | head -n 1)
+last=$(grib_get -p dataDate,dataTime,stepType,stepRange basin/glb_2017_pcp.grb | tail -n 1)
 expect_eq "records of 2017" 1460 "$records"
-expect_eq "first date" "d=17010100" "$first"
-expect_eq "last date" "d=17123118" "$last"
-expect_eq "records of 2016" 1464 "$(wgrib -s glb_2016_pcp.grb | wc -l)"
+expect_eq "first record" "20170101 0 accum 0-6" "$first"
+expect_eq "last record" "20171231 1800 accum 0-6" "$last"
+expect_eq "records of 2016" 1464 "$(grib_count glb_2016_pcp.grb)"
 cd basin || exit 1
 quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg"
 status=0

@@ -116,7 +116,7 @@ std::string ecmwf(int k, const std::string& date, int step) {
 
 // "17MMDDHH" of `hours` after 2017-01-01 00:00, within January.
 std::string january(int hours) {
-  char date[16];
+  char date[32];
   std::snprintf(date, sizeof date, "1701%02d%02d", 1 + hours / 24, hours % 24);
   return date;
 }

@@ -162,11 +162,13 @@ TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
       {"per-step amounts",
        {"--var", "pcp"},
        0,
-       "6           time step in hours: records hold 6 hours each (accum 0-6), record 1 from 2017-01-01 00:00\n"},
+       "6           time step in hours: records hold 6 hours each (accum 0-6), record 1 from 2017-01-01 00:00\n",
+       ""},
       {"mean rates",
        {"--var", "pcp", "--layout", "rate", "--step-hours", "3"},
        0,
-       "3           time step in hours: records hold 3 hours each (avg 0-3), record 1 from 2017-01-01 00:00\n"},
+       "3           time step in hours: records hold 3 hours each (avg 0-3), record 1 from 2017-01-01 00:00\n",
+       ""},
       {"rain at instants",
        {"--var", "pcp", "--layout", "instant"},
        0,
@@ -177,27 +179,32 @@ TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
        1,
        "quillmere-cfg: in.grb: records are accumulated since the forecast start (0-3, 0-6, 0-9, 0-12 from 00 and 12 "
        "UTC), not over one time step each: de-accumulate them into 3-hour amounts with `quillmere-accumulate --step 3 "
-       "in.grb OUT`\n"},
+       "in.grb OUT`\n",
+       ""},
       {"since 00 UTC",
        {"--var", "pcp", "--layout", "day", "--step-hours", "1"},
        1,
        "quillmere-cfg: in.grb: records are accumulated since 00 UTC of each day (0-1, 0-2, 0-3, ..., 0-8 from 00 "
-       "UTC)"},
+       "UTC)",
+       ""},
       {"buckets",
        {"--var", "pcp", "--layout", "buckets", "--step-hours", "3"},
        1,
        "quillmere-cfg: in.grb: records are accumulated since the forecast start (0-3, 0-6 from 00, 06, 12 and 18 "
-       "UTC)"},
+       "UTC)",
+       ""},
       {"one hour every 6",
        {"--var", "pcp", "--layout", "last-hour"},
        1,
        "quillmere-cfg: in.grb: records hold the rain of 1 hour each (accum 0-1), one every 6 hours: the other 5 "
-       "hours of each 6-hour step are not in the file"},
+       "hours of each 6-hour step are not in the file",
+       ""},
       {"instants off the steps",
        {"--var", "tmp", "--start-hour", "3"},
        1,
        "quillmere-cfg: in.grb: records are valid at 03, 09, 15 and 21 UTC (instant 0), but a frame stands for the "
-       "step from 00, 06, 12 or 18 UTC"},
+       "step from 00, 06, 12 or 18 UTC",
+       ""},
   };
   for (const Case& c : cases) {
     WorkFolder folder;
@@ -209,7 +216,9 @@ TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
     if (c.exit_code == 0) {
       EXPECT_NE(r.out.find("\n" + c.text), std::string::npos) << c.what << ": " << r.out;
       EXPECT_EQ(r.err.substr(0, c.warning.size()), c.warning) << c.what;
-      if (c.warning.empty()) EXPECT_EQ(r.err, "") << c.what;
+      if (c.warning.empty()) {
+        EXPECT_EQ(r.err, "") << c.what;
+      }
     } else {
       EXPECT_EQ(r.err.substr(0, c.text.size()), c.text) << c.what << ": " << r.err;
       EXPECT_EQ(r.out, "") << c.what;

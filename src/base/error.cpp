@@ -15,6 +15,12 @@ Error Error::at_line(std::string file, std::int64_t line, const std::string& wha
   return error;
 }
 
+Error Error::with_note(const std::string& note) const {
+  Error noted(file_, position_, what() + note, stop_text_);
+  noted.unit_ = unit_;
+  return noted;
+}
+
 std::string Error::report() const {
   std::string text;
   if (!file_.empty()) {

@@ -32,6 +32,9 @@ class Error : public std::runtime_error {
   // "file, record N: what", "file, line N: what", "file: what" or "what".
   std::string report() const;
 
+  // The same error with `note` after what failed.
+  Error with_note(const std::string& note) const;
+
  private:
   std::string file_;
   std::int64_t position_;

@@ -4,18 +4,23 @@
 
 namespace quillmere::fields {
 
+std::string side_file_name(int unit) {
+  const std::string variable = "FORT" + std::to_string(unit);
+  const char* named = std::getenv(variable.c_str());
+  return named != nullptr && *named != '\0' ? named : "fort." + std::to_string(unit);
+}
+
 output::Sink& SideFile::sink() {
-  if (!sink_) {
-    const std::string variable = "FORT" + std::to_string(unit_);
-    const char* named = std::getenv(variable.c_str());
-    const std::string name = named != nullptr && *named != '\0' ? named : "fort." + std::to_string(unit_);
-    sink_.emplace(output::Sink::create_file(name));
-  }
-  return *sink_;
+  if (!file_) file_.emplace(output::StagedFile::create(side_file_name(unit_)));
+  return file_->sink();
 }
 
 void SideFile::close() {
-  if (sink_) sink_->close();
+  if (file_) file_->close();
+}
+
+void SideFile::commit() {
+  if (file_) file_->commit();
 }
 
 }  // namespace quillmere::fields

@@ -45,7 +45,8 @@ Error header_cut_short(const text::FreeFormReader& reader, std::int32_t frame) {
 }  // namespace
 
 fields::Grid read_dump(GridSize configured, calendar::FrameClock clock, output::Sink& console,
-                       text::RecordSource& source, fields::FrameHandler& handler) {
+                       text::RecordSource& source, fields::FrameHandler& handler,
+                       const std::function<void()>& grid_confirmed) {
   text::FreeFormReader reader(source);
   std::int32_t xcount = 0;
   std::int32_t ycount = 0;
@@ -68,6 +69,7 @@ fields::Grid read_dump(GridSize configured, calendar::FrameClock clock, output::
   if (xcount < 1 || ycount < 1) {
     throw Error(source.name(), reader.record_number(), "frame 1 is " + size_text(xcount, ycount) + ": no cells");
   }
+  if (grid_confirmed) grid_confirmed();
   fields::Grid VAL(ycount, xcount);
   fields::Grid SUM(ycount, xcount);  // all zero
 

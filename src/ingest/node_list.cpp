@@ -9,8 +9,9 @@
 
 namespace quillmere::ingest {
 
-void write_node_list(const output::R2cGrid& grid, const std::string& path) {
-  output::Sink file = output::Sink::create_file(path);
+output::StagedFile write_node_list(const output::R2cGrid& grid, const std::string& path) {
+  output::StagedFile staged = output::StagedFile::create(path);
+  output::Sink& file = staged.sink();
   const std::int32_t rows = grid.ycount > 0 ? grid.ycount : 0;
   const std::int32_t columns = grid.xcount > 0 ? grid.xcount : 0;
   std::vector<float> LON;
@@ -31,7 +32,8 @@ void write_node_list(const output::R2cGrid& grid, const std::string& path) {
       output::FreeFormRecord(file).real(LON[static_cast<std::size_t>(i - 1)]).real(LAT).integer(node).end();
     }
   }
-  file.close();
+  staged.close();
+  return staged;
 }
 
 }  // namespace quillmere::ingest

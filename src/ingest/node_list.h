@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/r2c_grid.h"
+#include "output/staged_file.h"
 
 namespace quillmere::ingest {
 
@@ -12,7 +13,8 @@ inline constexpr const char* kNodeListFile = "glb_nodes.xyz";
 
 // Writes one record (x, y, node number) per cell of `grid` (at most 2^31 - 1 cells), row by row from the row at the y
 // origin. The row and column centres, LAT and LON, are computed in float, in this order: origin + (index - 1) * delta,
-// then + delta / 2. Throws Error naming the file when it cannot be written.
-void write_node_list(const output::R2cGrid& grid, const std::string& path = kNodeListFile);
+// then + delta / 2. Returns the file, closed, for the run to put in place with its other outputs.
+// Throws Error naming the file when it cannot be written.
+output::StagedFile write_node_list(const output::R2cGrid& grid, const std::string& path = kNodeListFile);
 
 }  // namespace quillmere::ingest

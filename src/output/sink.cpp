@@ -24,8 +24,10 @@ std::string system_reason(int err) {
 Sink Sink::create_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw Error(path, 0, "cannot open for writing: " + system_reason(errno));
-  return Sink(fd, path, LineEnd::crlf, true, kFileBuffer);
+  return adopt_file(fd, path);
 }
+
+Sink Sink::adopt_file(int fd, std::string name) { return Sink(fd, std::move(name), LineEnd::crlf, true, kFileBuffer); }
 
 Sink& Sink::console() {
   static Sink console(STDOUT_FILENO, "standard output", LineEnd::lf, false, kConsoleBuffer);

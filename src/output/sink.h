@@ -17,6 +17,9 @@ class Sink {
 
   // Creates `path`, or truncates an existing file, for writing. Throws Error naming it.
   static Sink create_file(const std::string& path);
+  // A file already open for writing on `fd` (owned from now on), with CR LF line ends and a
+  // large buffer; `name` is what errors name.
+  static Sink adopt_file(int fd, std::string name);
 
   // Standard output with LF line ends, flushed at every line end so that the console
   // keeps its order with standard error and with child processes.

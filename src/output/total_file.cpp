@@ -10,26 +10,22 @@
 
 namespace quillmere::output {
 
-namespace {
-
 std::string total_file_name(std::int32_t year) {
   char field[4];
   put_integer(field, 4, year);
   return std::string(field, 4) + "_sum_pcp.r2c";
 }
 
-}  // namespace
-
-void write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console) {
+StagedFile write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console) {
   const std::string name = total_file_name(total.year);
-  std::optional<Sink> opened;
+  std::optional<StagedFile> opened;
   try {
-    opened.emplace(Sink::create_file(name));
+    opened.emplace(StagedFile::create(name));
   } catch (const Error&) {
     write_free_form(console, {"unable to open ", padded(name, 40)});
     throw;
   }
-  Sink& file = *opened;
+  Sink& file = opened->sink();
   const std::string comment = "#" + std::string(40, ' ');
   write_free_form(file, {"########################################"
                          " "});
@@ -66,7 +62,8 @@ void write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console
   for (std::int32_t k = 1; k <= SUM.rows; ++k) {
     write_total_row(file, SUM.row(written_row(k, SUM.rows, total.domain_code)));
   }
-  file.close();
+  opened->close();
+  return std::move(*opened);
 }
 
 }  // namespace quillmere::output

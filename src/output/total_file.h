@@ -9,6 +9,7 @@
 #include "output/r2c_grid.h"
 #include "output/r2c_layout.h"
 #include "output/sink.h"
+#include "output/staged_file.h"
 
 namespace quillmere::output {
 
@@ -21,8 +22,12 @@ struct TotalFile {
   std::string_view domain_code;  // "NW": rows written last row first
 };
 
-// Writes the total file of `SUM` and closes it. When it cannot be opened: the "unable to
-// open" record on the console, then Error.
-void write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console);
+// The name of the total file of `year`: "2017_sum_pcp.r2c".
+std::string total_file_name(std::int32_t year);
+
+// Writes the total file of `SUM` and closes it; returns it for the run to put in place with
+// its other outputs. When it cannot be opened: the "unable to open" record on the console,
+// then Error.
+StagedFile write_total_file(const TotalFile& total, const GridRows& SUM, Sink& console);
 
 }  // namespace quillmere::output

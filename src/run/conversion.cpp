@@ -58,8 +58,6 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
   for (const std::int32_t part : {1, 1, 1}) line.skip(1).zero_filled(2, part);
   line.literal("Z").write_to(console);
 
-  ingest::write_node_list(cfg.grid);
-
   const std::string input_name = ingest::decoder_input_name(names.input);
   output::write_free_form(console, {ingest::decoder_command_text(input_name)});
   const calendar::FrameClock clock(run_year, cfg.time_step);
@@ -79,9 +77,13 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
                         std::int64_t{cfg.grid.xcount} * cfg.grid.ycount);
   fields::PipelinedFrames pipeline(sequence, cfg.grid.ycount, cfg.grid.xcount);
   ProgressHandler counted(pipeline, progress);
-  fields::Grid SUM = ingest::read_dump({cfg.grid.xcount, cfg.grid.ycount}, clock, console, dump, counted);
+  // Written only once the data's grid is known to be the configured one: counts mistyped by
+  // thousands would otherwise fill the disk with nodes before the mistake is seen.
+  std::optional<output::StagedFile> node_list;
+  fields::Grid SUM = ingest::read_dump({cfg.grid.xcount, cfg.grid.ycount}, clock, console, dump, counted,
+                                       [&] { node_list.emplace(ingest::write_node_list(cfg.grid)); });
   pipeline.finish();
-  return {std::move(SUM), sequence.counts()};
+  return {std::move(SUM), sequence.counts(), std::move(node_list)};
 }
 
 }  // namespace quillmere::run

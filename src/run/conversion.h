@@ -3,24 +3,29 @@
 // the decoder run and the dump reader, which drives the frame sequence.
 
 #include <cstdint>
+#include <optional>
 
 #include "fields/grid.h"
 #include "fields/side_files.h"
 #include "fields/variable_steps.h"
 #include "output/sink.h"
+#include "output/staged_file.h"
 #include "run/configuration.h"
 #include "run/run_names.h"
 
 namespace quillmere::run {
 
-// What a conversion leaves: SUM, the total of the frames, and what the steps saw.
+// What a conversion leaves: SUM, the total of the frames, what the steps saw, and the node
+// list, written and closed, to be put in place with the run's other outputs.
 struct Conversion {
   fields::Grid SUM;
   fields::StepCounts counts;
+  std::optional<output::StagedFile> node_list;
 };
 
 // Decodes the input file of `names`, checks its records against the frame calendar, and
-// converts its frames, stamped from 1 January of `run_year`, into `frame_file`, with the side files.
+// converts its frames, stamped from 1 January of `run_year`, into `frame_file`, with the side
+// files; the node list of the configured grid is written once the first frame has confirmed it.
 Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year, output::Sink& console,
                         output::Sink& frame_file, fields::SideFiles& side_files);
 

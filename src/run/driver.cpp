@@ -1,6 +1,9 @@
 #include "run/driver.h"
 
 #include <cassert>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "base/fixed_text.h"
@@ -8,9 +11,11 @@
 #include "calendar/gregorian_calendar.h"
 #include "fields/side_files.h"
 #include "ingest/decoder_run.h"
+#include "ingest/node_list.h"
 #include "output/free_form_writer.h"
 #include "output/r2c_header.h"
 #include "output/sink.h"
+#include "output/staged_file.h"
 #include "output/total_file.h"
 #include "run/configuration.h"
 #include "run/conversion.h"
@@ -45,6 +50,62 @@ calendar::Date write_day_number_check(output::Sink& console) {
   return date;
 }
 
+// "; what this run wrote is kept in X.partial and Y.partial, and the earlier outputs are as
+// they were", for the outputs of `names` that the run had begun; empty when it had begun none.
+std::string partial_output_note(const std::vector<std::string>& names) {
+  std::vector<std::string> partial;
+  for (const std::string& name : names) {
+    if (output::partial_exists(name)) partial.push_back(output::partial_name(name));
+  }
+  if (partial.empty()) return "";
+  std::string list;
+  for (std::size_t k = 0; k < partial.size(); ++k) {
+    if (k > 0) list += k + 1 == partial.size() ? " and " : ", ";
+    list += partial[k];
+  }
+  return "; what this run wrote is kept in " + list + ", and the earlier outputs are as they were";
+}
+
+// From the frame file to the outputs put in place: the output set-up, the year check, the
+// conversion and the total. Adds the total's name to `outputs` once it is known.
+void convert_and_put_in_place(const Invocation& invocation, const RunNames& names, const Configuration& cfg,
+                              std::int32_t checked_year, output::Sink& console, std::vector<std::string>& outputs) {
+  // Only this run's partial output is then found beside its names.
+  for (const std::string& name : outputs) output::remove_stale_partial(name);
+  std::optional<output::StagedFile> frame_file = setup_output_file(names, cfg, read_local_clock(), console);
+
+  // The run has one input file.
+  write_free_form(console, {"# files =", std::int32_t{1}});
+  output::FreeFormRecord(console).integer(1).text(padded(names.frame_file, 256)).end();
+  const std::int32_t run_year = check_year(names, checked_year, console, invocation.console_input);
+  // The year check stops a run whose year text could not name a frame file.
+  assert(frame_file);
+  if (names.APP == "PCP") {
+    outputs.push_back(output::total_file_name(run_year));
+    output::remove_stale_partial(outputs.back());
+  }
+
+  fields::SideFiles side_files;
+  Conversion conversion = convert_file(names, cfg, run_year, console, frame_file->sink(), side_files);
+  frame_file->close();
+  side_files.close_all();
+  std::optional<output::StagedFile> total;
+  if (names.APP == "PCP") {
+    total.emplace(output::write_total_file({.year = run_year,
+                                            .PROJECTION = cfg.PROJECTION,
+                                            .ELLIPSOID = cfg.ELLIPSOID,
+                                            .grid = cfg.grid,
+                                            .domain_code = cfg.domain_code},
+                                           conversion.SUM.rows_view(), console));
+  }
+  // Everything is written and closed: in place, all of it.
+  frame_file->commit();
+  if (total) total->commit();
+  if (conversion.node_list) conversion.node_list->commit();
+  side_files.commit_all();
+  for (const std::string& warning : end_of_run_warnings(names, cfg, conversion.counts)) report_warning(warning);
+}
+
 }  // namespace
 
 int run_program(const Invocation& invocation) {
@@ -71,29 +132,16 @@ int run_program(const Invocation& invocation) {
   // Before any output is touched: a run that cannot read its input leaves an earlier run's
   // output as it was.
   ingest::check_input(ingest::decoder_input_name(names.input));
-  std::optional<output::Sink> frame_file = setup_output_file(names, cfg, read_local_clock(), console);
-
-  // The run has one input file.
-  write_free_form(console, {"# files =", std::int32_t{1}});
-  output::FreeFormRecord(console).integer(1).text(padded(names.frame_file, 256)).end();
-  const std::int32_t run_year = check_year(names, checked.year, console, invocation.console_input);
-  // The year check stops a run whose year text could not name a frame file.
-  assert(frame_file);
-
-  fields::SideFiles side_files;
-  const Conversion conversion = convert_file(names, cfg, run_year, console, *frame_file, side_files);
-  frame_file->close();
-  side_files.close_all();
-  if (names.APP == "PCP") {
-    output::write_total_file({.year = run_year,
-                              .PROJECTION = cfg.PROJECTION,
-                              .ELLIPSOID = cfg.ELLIPSOID,
-                              .grid = cfg.grid,
-                              .domain_code = cfg.domain_code},
-                             conversion.SUM.rows_view(), console);
+  // Every output is written as NAME.partial and put in place only when the run has written
+  // them all: a run that fails leaves the earlier outputs as they were, and says where its own
+  // writing is.
+  std::vector<std::string> outputs = {names.frame_file, ingest::kNodeListFile, fields::side_file_name(888),
+                                      fields::side_file_name(777)};
+  try {
+    convert_and_put_in_place(invocation, names, cfg, checked.year, console, outputs);
+  } catch (const Error& e) {
+    throw e.with_note(partial_output_note(outputs));
   }
-  for (const std::string& warning : end_of_run_warnings(names, cfg, conversion.counts)) report_warning(warning);
-
   write_banner(console, "* Compile date 2024-04-16 *");
   console.line("Normal ending");
   return 0;

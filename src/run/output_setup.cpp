@@ -20,18 +20,18 @@ bool year_text_is_safe(std::string_view year_text) {
 
 }  // namespace detail
 
-std::optional<output::Sink> setup_output_file(const RunNames& names, const Configuration& cfg, const ClockText& clock,
-                                              output::Sink& console) {
+std::optional<output::StagedFile> setup_output_file(const RunNames& names, const Configuration& cfg,
+                                                    const ClockText& clock, output::Sink& console) {
   // The run stops on any other key before.
   assert(!names.frame_file.empty());
   output::FixedLine().text(16, names.frame_file).write_to(console);
   if (!detail::year_text_is_safe(std::string_view(names.date_Key).substr(0, 4))) return std::nullopt;
 
-  output::Sink unit = output::Sink::create_file(names.frame_file);
+  output::StagedFile unit = output::StagedFile::create(names.frame_file);
   output::write_free_form(console, {"Opened ", padded(names.frame_file, 50)});
   const output::R2cHeader header{
       .APP = names.APP, .PROJECTION = cfg.PROJECTION, .ELLIPSOID = cfg.ELLIPSOID, .grid = cfg.grid};
-  output::WRITE_HEADER(header, clock, unit, console);
+  output::WRITE_HEADER(header, clock, unit.sink(), console);
   return unit;
 }
 

@@ -6,18 +6,19 @@
 
 #include "base/local_clock.h"
 #include "output/sink.h"
+#include "output/staged_file.h"
 #include "run/configuration.h"
 #include "run/run_names.h"
 
 namespace quillmere::run {
 
-// Shows the frame file name of `names` (a PCP or TMP run), opens the file (an existing one is
-// replaced), shows the "Opened" record and writes the header of the configured grid, created
-// at `clock`. Returns the open file; nothing when the year text could take the file out of
-// the working folder (the year check then stops the run). Throws Error naming the file when
-// it cannot be opened.
-std::optional<output::Sink> setup_output_file(const RunNames& names, const Configuration& cfg, const ClockText& clock,
-                                              output::Sink& console);
+// Shows the frame file name of `names` (a PCP or TMP run), opens the file (written beside an
+// existing one, which it replaces when the run ends well), shows the "Opened" record and writes
+// the header of the configured grid, created at `clock`. Returns the open file; nothing when
+// the year text could take the file out of the working folder (the year check then stops the
+// run). Throws Error naming the file when it cannot be opened.
+std::optional<output::StagedFile> setup_output_file(const RunNames& names, const Configuration& cfg,
+                                                    const ClockText& clock, output::Sink& console);
 
 namespace detail {
 

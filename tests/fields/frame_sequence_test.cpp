@@ -119,7 +119,7 @@ TEST(FrameSequence, ProbeOfOneRowAndOneColumnGrids) {
     sequence.frame_body(column, column_sum, 2, time);
     sequence.probe(column, column_sum, time);
     frame_file.close();
-    side_files.close_all();
+    side_files.commit_all();
   }
   unsetenv("FORT777");
   unsetenv("FORT888");

@@ -49,7 +49,7 @@ Outputs run_frames(const std::string& app, std::optional<std::size_t> pipeline_l
       write_all(sequence);
     }
     frame_file.close();
-    side_files.close_all();
+    side_files.commit_all();
     result.VAL.assign(VAL.cells().begin(), VAL.cells().end());
     result.SUM.assign(SUM.cells().begin(), SUM.cells().end());
   }

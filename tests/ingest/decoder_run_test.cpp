@@ -98,7 +98,13 @@ TEST(DecoderRun, FailuresOfTheDecoderStopTheRun) {
     EXPECT_EQ(r.exit_code, 1) << c.name;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
     EXPECT_EQ(r.out.find("Normal ending"), std::string::npos) << c.name;
-    EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), header_only()) << c.name;
+    // What the run wrote, the frame file's header, is kept beside the name, and said so.
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c.partial"), header_only()) << c.name;
+    EXPECT_NE(r.err.find("; what this run wrote is kept in glb_2017_pcp.r2c.partial, and the earlier outputs are as "
+                         "they were\n"),
+              std::string::npos)
+        << c.name << ": " << r.err;
+    EXPECT_FALSE(folder.exists("glb_2017_pcp.r2c")) << c.name;
     EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c")) << c.name;
   }
 }
@@ -139,8 +145,11 @@ TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames)
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
-    EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), header_only() + (c.first_frame_written ? with_crlf(frame1) : ""));
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c.partial"),
+              header_only() + (c.first_frame_written ? with_crlf(frame1) : ""));
+    EXPECT_FALSE(folder.exists("glb_2017_pcp.r2c"));
     EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c"));
+    EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c.partial"));
   }
 }
 

@@ -239,7 +239,7 @@ TEST(FrameFileSetUp, HeaderIsWrittenAndConsoleShowsNameAndOpened) {
   for (const std::string key : {"pcp", "tmp"}) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
-    folder.write("glb_2017_" + key + ".r2c", std::string(5000, 'x'));  // an old file is replaced
+    folder.write("glb_2017_" + key + ".r2c", std::string(5000, 'x'));  // an old file, kept: the run fails
     folder.write("glb_2017_" + key + ".grb", "");
     const ProgramResult r = run(folder, {"glb_2017_" + key + ".grb"});
     const std::string name = "glb_2017_" + key + ".r2c";
@@ -252,7 +252,8 @@ TEST(FrameFileSetUp, HeaderIsWrittenAndConsoleShowsNameAndOpened) {
               std::string::npos)
         << r.out;
     const std::string header = with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_" + key + ".r2c"));
-    EXPECT_EQ(folder.read(name).substr(0, header.size()), header);
+    EXPECT_EQ(folder.read(name + ".partial").substr(0, header.size()), header);
+    EXPECT_EQ(folder.read(name), std::string(5000, 'x'));
   }
 }
 
@@ -269,7 +270,7 @@ TEST(YearCheck, YearTextsThatReadAsNumbers) {
     folder.write(c.argument, "");
     const ProgramResult r = run(folder, {c.argument});
     EXPECT_NE(r.out.find("\n" + c.echo + "\n"), std::string::npos) << r.out;
-    EXPECT_TRUE(folder.exists(c.file)) << c.file;
+    EXPECT_TRUE(folder.exists(c.file + ".partial")) << c.file;
   }
 }
 

@@ -95,7 +95,7 @@ TEST(Faults, OutputThatCannotBeWritten) {
     const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"}, options);
     expect_failure(r, c.message);
     if (c.frames_written) {
-      EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), three_frame_file());
+      EXPECT_EQ(folder.read("glb_2017_pcp.r2c.partial"), three_frame_file());
     }
   }
 }
@@ -148,7 +148,8 @@ TEST(Faults, GribFilesOurDecoderCannotRead) {
     expect_failure(r, "the decoder failed with exit status");
     EXPECT_NE(r.err.find("wgrib: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("glb_2017_pcp.grb"), std::string::npos) << r.err;
-    EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_pcp.r2c")));
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c.partial"),
+              with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_pcp.r2c")));
   }
 }
 

@@ -256,7 +256,8 @@ TEST_P(RecordsAgainstTheCalendar, StopBeforeTheFirstFrameOrConvert) {
     EXPECT_NE(r.err.find("QUILLMERE_RECORD_CHECK=warn"), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
   }
-  const std::string r2c = "glb_" + c.grib.substr(4, 8) + ".r2c";
+  // A run that stops leaves what it wrote beside the name.
+  const std::string r2c = "glb_" + c.grib.substr(4, 8) + (c.exit_code == 0 ? ".r2c" : ".r2c.partial");
   ASSERT_TRUE(folder.exists(r2c));
   EXPECT_EQ(frames_in(folder.read(r2c)), c.frames);
 }

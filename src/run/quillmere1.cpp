@@ -7,14 +7,22 @@
 #include "output/sink.h"
 #include "run/command_line.h"
 #include "run/driver.h"
+#include "run/process_start.h"
 
 namespace {
 
-int convert(const std::string& argument) {
+int convert(const std::string& argument, const quillmere::run::ClosedStandardDescriptors& closed) {
   using quillmere::Error;
   quillmere::run::Invocation invocation;
   invocation.argument = argument;
   try {
+    // The console is the run's record (the decoder's inventory, what each step did): a run
+    // without one does not start.
+    if (closed.output) {
+      throw Error("standard output", 0,
+                  "closed when the run started, so the run's console lines and the decoder's inventory would be "
+                  "lost: send them to a file (or to /dev/null); nothing was written");
+    }
     return quillmere::run::run_program(invocation);
   } catch (const Error& e) {
     auto& console = quillmere::output::Sink::console();
@@ -36,8 +44,16 @@ int convert(const std::string& argument) {
 
 int main(int argc, char** argv) {
   namespace run = quillmere::run;
+  // First of all, before any file is opened: a closed standard descriptor gets /dev/null.
+  run::ClosedStandardDescriptors closed;
+  try {
+    closed = run::open_closed_standard_descriptors();
+  } catch (const quillmere::Error& e) {
+    report_error(e);
+    return 1;
+  }
   const run::Command command = run::parse_command_line(std::span<const char* const>(argv + 1, argv + argc));
-  if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument);
+  if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument, closed);
   // Anything else is --help, --version or a wrong command line.
   return *quillmere::answer_request(command, "quillmere", run::usage_text(), run::version_text);
 }

@@ -1,0 +1,41 @@
+#include "run/process_start.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "base/error.h"
+
+namespace quillmere::run {
+namespace {
+
+bool is_closed(int fd) { return ::fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
+
+// /dev/null on descriptor `fd`, which is closed.
+void open_null_on(int fd) {
+  const int opened = ::open("/dev/null", O_RDWR);
+  if (opened < 0 || (opened != fd && ::dup2(opened, fd) != fd)) {
+    throw Error("/dev/null", 0,
+                "cannot open it in place of the closed standard descriptor " + std::to_string(fd) + ": " +
+                    std::strerror(errno));
+  }
+  // open takes the lowest free descriptor, which is `fd` when the lower ones are open.
+  if (opened != fd) ::close(opened);
+}
+
+}  // namespace
+
+ClosedStandardDescriptors open_closed_standard_descriptors() {
+  // In this order, so that each /dev/null opened takes the descriptor it is opened for.
+  ClosedStandardDescriptors closed{
+      .input = is_closed(STDIN_FILENO), .output = is_closed(STDOUT_FILENO), .error = is_closed(STDERR_FILENO)};
+  if (closed.input) open_null_on(STDIN_FILENO);
+  if (closed.output) open_null_on(STDOUT_FILENO);
+  if (closed.error) open_null_on(STDERR_FILENO);
+  return closed;
+}
+
+}  // namespace quillmere::run

@@ -1,0 +1,120 @@
+// The run's start, as a shell starts it: closed standard descriptors. Each either runs as usual
+// or stops, exit 1, with the reason on standard error, leaving what was in the folder as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "support/program_run.h"
+#include "support/run_fixtures.h"
+
+namespace quillmere::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder ready for a run of glb_2017_pcp.grb with the stand-in decoder, which prints no
+// inventory (the run warns of that) and hands over one frame.
+void prepare(const WorkFolder& folder, const std::string& decoder = kStandInDecoder) {
+  folder.write("quillmere.cfg", test_configuration());
+  folder.write("glb_2017_pcp.grb", "");
+  folder.write("wgrib", decoder);
+  fs::permissions(folder.file("wgrib"), fs::perms::owner_all);
+  folder.write("dump.txt", kDumpFrame);
+}
+
+// The frame file of kDumpFrame: the header, then rows 4 5 6 and 1 2 3 ("NW").
+std::string one_frame_file() {
+  return with_crlf(read_file(std::string(FIXTURES_DIR) + "/header_pcp.r2c") +
+                   ":frame    1    1     \"2017/01/01  01:00\"\n   4.000   5.000   6.000\n   1.000   2.000   3.000\n"
+                   ":EndFrame\n");
+}
+
+// What the folder holds: each regular file's content, a link's target, another file's type.
+// Nothing but a regular file is opened (a FIFO would wait).
+std::map<std::string, std::string> folder_state(const WorkFolder& folder) {
+  std::map<std::string, std::string> state;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      state[name] = "link to " + fs::read_symlink(entry.path()).string();
+    } else if (fs::is_regular_file(status)) {
+      state[name] = read_file(entry.path().string());
+    } else {
+      state[name] = "type " + std::to_string(static_cast<int>(status.type()));
+    }
+  }
+  return state;
+}
+
+// What an earlier, complete run left in the folder.
+void write_earlier_outputs(const WorkFolder& folder) {
+  for (const char* name :
+       {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz", "fort.888", "fort.777", "temp.txt"}) {
+    folder.write(name, std::string("good output of an earlier run: ") + name);
+  }
+}
+
+// `command` run by bash in `folder`, quillmere being "$Q".
+ProgramResult shell(const WorkFolder& folder, const std::string& command, int timeout_seconds = 60) {
+  RunOptions options;
+  options.environment = {{"Q", QUILLMERE_BINARY}};
+  options.timeout_seconds = timeout_seconds;
+  return run_in(folder.path(), "/bin/bash", {"-c", command}, options);
+}
+
+// A warning on a closed standard error must not land in a file the run opened later (with 0
+// and 2 closed, the folder lock would take descriptor 0, and the frame file descriptor 2), nor
+// the decoder's messages in a file it opens.
+TEST(StandardDescriptors, ClosedStandardErrorOrInputLeavesTheOutputsClean) {
+  struct Case {
+    const char* redirections;
+    bool warning_shown;
+  };
+  const Case cases[] = {{"", true}, {"2>&-", false}, {"<&- 2>&-", false}, {"<&-", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redirections);
+    WorkFolder folder;
+    // The decoder says which of its standard descriptors are open: one that is closed, it
+    // would give to the first file it opens, as quillmere would.
+    prepare(folder, std::string("#!/bin/sh\nfor fd in 0 1 2; do [ -e /proc/$$/fd/$fd ] && echo open || echo closed; "
+                                "done > decoder-descriptors.txt\n") +
+                        "cp dump.txt \"$6\"\n");
+    const ProgramResult r = shell(folder, std::string("exec \"$Q\" glb_2017_pcp.grb ") + c.redirections);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(folder.read("decoder-descriptors.txt"), "open\nopen\nopen\n");
+    EXPECT_NE(r.out.find("\nNormal ending\n"), std::string::npos) << r.out;
+    const std::string warning = "quillmere: warning: the decoder printed no inventory";
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, c.warning_shown) << r.err;
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), one_frame_file());
+    for (const auto& [name, content] : folder_state(folder)) {
+      EXPECT_EQ(content.find("quillmere:"), std::string::npos) << name << ":\n" << content;
+    }
+  }
+}
+
+// Without a console the run does not start: nothing is read, run or written.
+TEST(StandardDescriptors, ClosedStandardOutputStopsBeforeAnythingIsTouched) {
+  const std::string message =
+      "quillmere: standard output: closed when the run started, so the run's console lines and the decoder's "
+      "inventory would be lost: send them to a file (or to /dev/null); nothing was written\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {">&-", message}, {"<&- >&-", message}, {">&- 2>&-", ""}, {"<&- >&- 2>&-", ""}};
+  for (const auto& [redirections, err] : cases) {
+    SCOPED_TRACE(redirections);
+    WorkFolder folder;
+    prepare(folder);
+    write_earlier_outputs(folder);
+    const std::map<std::string, std::string> before = folder_state(folder);
+    const ProgramResult r = shell(folder, std::string("exec \"$Q\" glb_2017_pcp.grb ") + redirections);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(folder_state(folder), before) << "the decoder ran or an output was touched";
+  }
+}
+
+}  // namespace
+}  // namespace quillmere::testing

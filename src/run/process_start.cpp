@@ -38,4 +38,20 @@ ClosedStandardDescriptors open_closed_standard_descriptors() {
   return closed;
 }
 
+void ignore_broken_pipes() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+DefaultBrokenPipes::DefaultBrokenPipes() {
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  ::sigemptyset(&standard.sa_mask);
+  ::sigaction(SIGPIPE, &standard, &before_);
+}
+
+DefaultBrokenPipes::~DefaultBrokenPipes() { ::sigaction(SIGPIPE, &before_, nullptr); }
+
 }  // namespace quillmere::run

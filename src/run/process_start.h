@@ -1,5 +1,7 @@
 #pragma once
-// What quillmere sets up before anything else: the standard descriptors.
+// What quillmere sets up before anything else: the standard descriptors and SIGPIPE.
+
+#include <signal.h>
 
 namespace quillmere::run {
 
@@ -15,5 +17,22 @@ struct ClosedStandardDescriptors {
 // closed standard error would otherwise land in that file. Says which were closed. Throws
 // Error when /dev/null cannot be opened.
 ClosedStandardDescriptors open_closed_standard_descriptors();
+
+// Ignores SIGPIPE, so that writing to a pipe whose reader has gone is a write failure that the
+// run reports, not a silent death.
+void ignore_broken_pipes();
+
+// SIGPIPE at its default for as long as this lives, for a child started meanwhile (a child
+// inherits an ignored signal); the disposition before is restored at the end.
+class DefaultBrokenPipes {
+ public:
+  DefaultBrokenPipes();
+  ~DefaultBrokenPipes();
+  DefaultBrokenPipes(const DefaultBrokenPipes&) = delete;
+  DefaultBrokenPipes& operator=(const DefaultBrokenPipes&) = delete;
+
+ private:
+  struct sigaction before_ {};
+};
 
 }  // namespace quillmere::run

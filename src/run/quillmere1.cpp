@@ -23,7 +23,10 @@ int convert(const std::string& argument, const quillmere::run::ClosedStandardDes
                   "closed when the run started, so the run's console lines and the decoder's inventory would be "
                   "lost: send them to a file (or to /dev/null); nothing was written");
     }
-    return quillmere::run::run_program(invocation);
+    const int status = quillmere::run::run_program(invocation);
+    // The last console lines are written here, where a failure is still reported.
+    quillmere::output::Sink::console().flush();
+    return status;
   } catch (const Error& e) {
     auto& console = quillmere::output::Sink::console();
     try {
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     report_error(e);
     return 1;
   }
+  run::ignore_broken_pipes();
   const run::Command command = run::parse_command_line(std::span<const char* const>(argv + 1, argv + argc));
   if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument, closed);
   // Anything else is --help, --version or a wrong command line.

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/fixed_text.h"
 #include "output/free_form_writer.h"
+#include "run/process_start.h"
 
 namespace quillmere::run {
 namespace {
@@ -45,7 +46,9 @@ void pause_before_stop(output::Sink& console, std::FILE* input) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) return;
     console.flush();
-    // The console user's own command, as at any shell prompt.
+    // The console user's own command, as at any shell prompt, with SIGPIPE as a shell gives
+    // it (ours is ignored, and a child would inherit that).
+    const DefaultBrokenPipes standard_pipes;
     (void)std::system(line.c_str());
   }
 }

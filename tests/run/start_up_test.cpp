@@ -1,11 +1,14 @@
-// The run's start, as a shell starts it: closed standard descriptors. Each either runs as usual
-// or stops, exit 1, with the reason on standard error, leaving what was in the folder as it was.
+// The run's start, as a shell starts it: closed standard descriptors, a console whose reader has
+// gone. Each either runs as usual or stops, exit 1, with the reason on standard error, leaving
+// what was in the folder as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "run/process_start.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
 
@@ -65,6 +68,14 @@ ProgramResult shell(const WorkFolder& folder, const std::string& command, int ti
   return run_in(folder.path(), "/bin/bash", {"-c", command}, options);
 }
 
+// Whether SIGPIPE is ignored in a "SigIgn:\t<hex mask>" line of /proc/PID/status.
+bool ignores_sigpipe(const std::string& status_line) {
+  const std::size_t tab = status_line.find('\t');
+  EXPECT_EQ(status_line.substr(0, tab), "SigIgn:") << status_line;
+  const unsigned long long mask = std::stoull(status_line.substr(tab + 1), nullptr, 16);
+  return ((mask >> (SIGPIPE - 1)) & 1U) != 0;
+}
+
 // A warning on a closed standard error must not land in a file the run opened later (with 0
 // and 2 closed, the folder lock would take descriptor 0, and the frame file descriptor 2), nor
 // the decoder's messages in a file it opens.
@@ -114,6 +125,84 @@ TEST(StandardDescriptors, ClosedStandardOutputStopsBeforeAnythingIsTouched) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(folder_state(folder), before) << "the decoder ran or an output was touched";
   }
+}
+
+// A console read by `head -1`: once head has gone, the next console write fails, and the run
+// stops saying so, instead of dying of SIGPIPE without a word. The decoder's inventory (a
+// megabyte) is more than the pipe holds, so the run writes after head has gone.
+TEST(BrokenPipe, ConsoleWhoseReaderHasGoneIsAWriteFailure) {
+  WorkFolder folder;
+  prepare(folder,
+          "#!/bin/sh\nyes '1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=6:TimeU=1:surface:accum "
+          "0-6:NAve=0' | head -n 15000\n");
+  const ProgramResult r = shell(folder, "\"$Q\" glb_2017_pcp.grb | head -1; exit ${PIPESTATUS[0]}");
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 1) << "141 is a death by SIGPIPE";
+  EXPECT_EQ(r.out, " ***************************\n");
+  EXPECT_NE(r.err.find("quillmere: standard output: write failed: Broken pipe"), std::string::npos) << r.err;
+  for (const auto& [name, content] : folder_state(folder)) {
+    EXPECT_EQ(content.find(":frame"), std::string::npos) << name << ": a frame was written after the failure";
+  }
+}
+
+// The reader goes while the decoder runs, after the inventory: what the run prints after it,
+// down to "Normal ending", is lost, and the run says so.
+TEST(BrokenPipe, ReaderGoneBeforeTheLastLinesIsAWriteFailure) {
+  WorkFolder folder;
+  // The decoder waits until the reader, having read its line, has closed the pipe and gone.
+  prepare(folder,
+          "#!/bin/sh\necho last line read\nwhile [ ! -e reader-gone ]; do sleep 0.01; done\ncp dump.txt \"$6\"\n");
+  const ProgramResult r =
+      shell(folder,
+            "\"$Q\" glb_2017_pcp.grb | { sed -n '/^last line read$/q'; exec 0<&-; touch reader-gone; }; "
+            "exit ${PIPESTATUS[0]}");
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("quillmere: standard output: write failed: Broken pipe"), std::string::npos) << r.err;
+}
+
+// quillmere ignores SIGPIPE; the decoder it starts must not inherit that.
+TEST(BrokenPipe, DecoderStartsWithTheDefaultDisposition) {
+  WorkFolder folder;
+  prepare(folder,
+          "#!/bin/sh\ngrep SigIgn /proc/$$/status > decoder-sigign.txt\n"
+          "grep SigIgn /proc/$PPID/status > quillmere-sigign.txt\ncp dump.txt \"$6\"\n");
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(ignores_sigpipe(folder.read("quillmere-sigign.txt")));
+  EXPECT_FALSE(ignores_sigpipe(folder.read("decoder-sigign.txt")));
+}
+
+// The bad-year pause runs the console user's line as a shell would: SIGPIPE at its default.
+TEST(BrokenPipe, PauseCommandStartsWithTheDefaultDisposition) {
+  WorkFolder folder;
+  folder.write("quillmere.cfg", test_configuration());
+  folder.write("glb_2O17_pcp.grb", "");
+  RunOptions options;
+  options.input = "grep SigIgn /proc/$$/status > command-sigign.txt\n\n";
+  options.terminal_input = true;
+  options.timeout_seconds = 20;
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2O17_pcp.grb"}, options);
+  EXPECT_EQ(r.exit_code, 1);
+  ASSERT_TRUE(folder.exists("command-sigign.txt")) << r.out;
+  EXPECT_FALSE(ignores_sigpipe(folder.read("command-sigign.txt")));
+}
+
+TEST(BrokenPipe, DefaultDispositionLastsForItsScopeOnly) {
+  struct sigaction before {};
+  ::sigaction(SIGPIPE, nullptr, &before);
+  run::ignore_broken_pipes();
+  const auto handler = [] {
+    struct sigaction now {};
+    ::sigaction(SIGPIPE, nullptr, &now);
+    return now.sa_handler;
+  };
+  {
+    const run::DefaultBrokenPipes standard;
+    EXPECT_EQ(handler(), SIG_DFL);
+  }
+  EXPECT_EQ(handler(), SIG_IGN);
+  ::sigaction(SIGPIPE, &before, nullptr);
 }
 
 }  // namespace

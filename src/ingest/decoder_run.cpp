@@ -74,6 +74,27 @@ std::string installed_decoder() {
   return std::filesystem::path(path + QUILLMERE_DECODER_FROM_BIN).lexically_normal().string();
 }
 
+// What a file that is neither a regular file nor a folder is, in the words of a message.
+const char* special_file_kind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISDIR(mode)) return "a folder";
+  return "a special file";
+}
+
+[[noreturn]] void refuse_special_input(const std::string& input_name, mode_t mode) {
+  std::string what = special_file_kind(mode);
+  // Through a symbolic link, the file it leads to is named too.
+  std::error_code error;
+  if (std::filesystem::is_symlink(input_name, error)) {
+    const std::filesystem::path target = std::filesystem::canonical(input_name, error);
+    if (!error) what += " (" + target.string() + ")";
+  }
+  throw Error(input_name, 0, "the input is " + what + ", not a GRIB file; nothing was written");
+}
+
 }  // namespace
 
 std::string find_decoder() {
@@ -103,16 +124,26 @@ std::string decoder_input_name(std::string_view input_name_entry) {
 }
 
 void check_input(const std::string& input_name) {
-  const int fd = ::open(input_name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Looked at before it is opened: opening a FIFO waits for a writer, for ever, and a device
+  // (a link to /dev/zero) would be read without end.
+  struct stat info {};
+  if (::stat(input_name.c_str(), &info) != 0) {
+    throw Error(
+        input_name, 0,
+        std::string("cannot open the input file for reading: ") + std::strerror(errno) + "; nothing was written");
+  }
+  if (S_ISDIR(info.st_mode)) throw Error(input_name, 0, "the input is a folder, not a GRIB file; nothing was written");
+  if (!S_ISREG(info.st_mode)) refuse_special_input(input_name, info.st_mode);
+  // Without waiting, should it have become a FIFO since.
+  const int fd = ::open(input_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     throw Error(
         input_name, 0,
         std::string("cannot open the input file for reading: ") + std::strerror(errno) + "; nothing was written");
   }
-  struct stat info {};
-  const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   ::close(fd);
-  if (folder) throw Error(input_name, 0, "the input is a folder, not a GRIB file; nothing was written");
+  if (!regular) refuse_special_input(input_name, info.st_mode);
 }
 
 std::string decoder_command_text(const std::string& input_name) {

@@ -15,7 +15,9 @@ inline constexpr const char* kDumpFile = "temp.txt";
 // starting with '-' gets "./" before it, so it cannot pass for an option.
 std::string decoder_input_name(std::string_view input_name_entry);
 
-// Throws Error naming `input_name` when it cannot be opened for reading or is a folder.
+// Throws Error naming `input_name` when it is not a regular file (a folder, a FIFO, a device, a
+// socket; symbolic links are followed) or cannot be opened for reading. Never waits: a FIFO is
+// refused before it is opened.
 void check_input(const std::string& input_name);
 
 // The decoder command as echoed on the console: 116 columns for names up to 32 characters

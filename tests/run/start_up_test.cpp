@@ -1,12 +1,18 @@
 // The run's start, as a shell starts it: closed standard descriptors, a console whose reader has
-// gone. Each either runs as usual or stops, exit 1, with the reason on standard error, leaving
-// what was in the folder as it was.
+// gone, an input that is not a regular file. Each either runs as usual or stops, exit 1, with the
+// reason on standard error, leaving what was in the folder as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "run/process_start.h"
 #include "support/program_run.h"
@@ -203,6 +209,78 @@ TEST(BrokenPipe, DefaultDispositionLastsForItsScopeOnly) {
   }
   EXPECT_EQ(handler(), SIG_IGN);
   ::sigaction(SIGPIPE, &before, nullptr);
+}
+
+// A block device of this machine, through which a link can be made; "" when there is none.
+std::string some_block_device() {
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/dev", error)) {
+    if (entry.is_block_file(error)) return entry.path().string();
+  }
+  return "";
+}
+
+// Opening a FIFO waits for a writer for ever; a device is read without end (wgrib spins on
+// /dev/zero). The input is looked at first, and refused, before it is opened.
+TEST(InputKind, InputThatIsNotARegularFileIsRefusedAndNothingIsTouched) {
+  struct Case {
+    std::string what;
+    void (*make)(const WorkFolder&, const std::string& target);
+    std::string target;
+    std::string kind;  // in the message
+  };
+  const std::string block_device = some_block_device();
+  std::vector<Case> cases = {
+      {"a FIFO",
+       [](const WorkFolder& f, const std::string&) {
+         ASSERT_EQ(::mkfifo(f.file("glb_2017_pcp.grb").c_str(), 0644), 0);
+       },
+       "", "a FIFO (a named pipe)"},
+      {"a link to /dev/zero",
+       [](const WorkFolder& f, const std::string& target) { fs::create_symlink(target, f.file("glb_2017_pcp.grb")); },
+       "/dev/zero", "a character device (/dev/zero)"},
+      {"a socket",
+       [](const WorkFolder& f, const std::string&) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         const std::string path = f.file("glb_2017_pcp.grb");
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         path.copy(address.sun_path, path.size());
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       },
+       "", "a socket"},
+      {"a link to a folder",
+       [](const WorkFolder& f, const std::string& target) { fs::create_symlink(target, f.file("glb_2017_pcp.grb")); },
+       "/", "a folder"},
+  };
+  if (block_device.empty()) {
+    std::printf("no block device in /dev: the input is not tried as one\n");
+  } else {
+    cases.push_back(
+        {"a link to a block device",
+         [](const WorkFolder& f, const std::string& target) { fs::create_symlink(target, f.file("glb_2017_pcp.grb")); },
+         block_device, "a block device (" + fs::canonical(block_device).string() + ")"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder folder;
+    folder.write("quillmere.cfg", test_configuration());
+    folder.write("wgrib", kStandInDecoder);
+    fs::permissions(folder.file("wgrib"), fs::perms::owner_all);
+    write_earlier_outputs(folder);
+    c.make(folder, c.target);
+    const std::map<std::string, std::string> before = folder_state(folder);
+    RunOptions options;
+    options.timeout_seconds = 10;  // a run that waits on the FIFO is killed
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"}, options);
+    EXPECT_EQ(r.signal, 0) << "killed: the run waited";
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              "quillmere: glb_2017_pcp.grb: the input is " + c.kind + ", not a GRIB file; nothing was written\n");
+    EXPECT_EQ(folder_state(folder), before);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "run/configuration.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -63,6 +64,16 @@ void read_value(FreeFormReader& reader, int record, const ReadItem& item) {
   }
 }
 
+// A cell size of 0 puts every column (or row) at one place, and the r2c grid holds no area;
+// an infinite or NaN one places none. (The reader refuses "inf" and "nan" and numbers too large
+// for a float; what is too small for one reads as 0, and a null or a slash leaves 0.)
+void check_cell_size(const FreeFormReader& reader, int record, float delta) {
+  if (std::isfinite(delta) && delta != 0.0f) return;
+  throw Error(reader.source_name(), reader.record_number(),
+              describe(record) + " is " + value_text(ReadItem::of(delta)) +
+                  ": the cell size must be a finite, non-zero number of degrees");
+}
+
 // The configuration from records already open.
 Configuration read_records(output::Sink& console, text::RecordSource& source) {
   Configuration cfg;
@@ -79,8 +90,10 @@ Configuration read_records(output::Sink& console, text::RecordSource& source) {
   write_free_form(console, {cfg.grid.ycount});
   read_value(reader, 5, ReadItem::of(cfg.grid.xDelta));
   write_free_form(console, {cfg.grid.xDelta});
+  check_cell_size(reader, 5, cfg.grid.xDelta);
   read_value(reader, 6, ReadItem::of(cfg.grid.yDelta));
   write_free_form(console, {cfg.grid.yDelta});
+  check_cell_size(reader, 6, cfg.grid.yDelta);
   read_value(reader, 7, ReadItem::of(cfg.PROJECTION, 16));
   write_free_form(console, {cfg.PROJECTION});
   read_value(reader, 8, ReadItem::of(cfg.ELLIPSOID, 16));

@@ -26,8 +26,8 @@ struct Configuration {
 // Reads `path` (normally quillmere.cfg in the working folder), echoing every value on
 // `console`. A missing file is not created. Throws Error, after the console lines the run
 // shows for it, when the file cannot be opened, ends early or holds a malformed value, when
-// the time step is missing or not positive, or when the grid has more cells than a 32-bit
-// node number can count.
+// the time step is missing or not positive, when a cell size (xDelta, yDelta) is 0 or not
+// finite, or when the grid has more cells than a 32-bit node number can count.
 Configuration read_configuration(output::Sink& console, const std::string& path = kConfigurationFile);
 
 }  // namespace quillmere::run

@@ -48,7 +48,7 @@ TEST(NumberLeftovers, TextThatReadsAsMoreOfTheNumberIsWarnedOfOtherCommentsAreNo
       {10, "21 600 seconds", "record 10: scale factor read as 21; ' 600' after it is ignored: write 21600"},
       {10, "0,5", "record 10: scale factor read as 0; ',5' after it is ignored: write 0.5"},
       {10, "-0,5", "record 10: scale factor read as -0; ',5' after it is ignored: write -0.5"},
-      {5, "0,250  degrees", "record 5: xDelta read as 0; ',250' after it is ignored: write 0.250"},
+      {5, "1,5  degrees", "record 5: xDelta read as 1; ',5' after it is ignored: write 1.5"},
       {1, "-100,5", "record 1: xOrigin read as -100; ',5' after it is ignored: write -100.5"},
       {2, "40,25, y origin", "record 2: yOrigin read as 40; ',25' after it is ignored: write 40.25"},
       {3, "1,440", "record 3: xcount read as 1; ',440' after it is ignored: write 1440"},

@@ -1,6 +1,6 @@
 // The run's start, as a shell starts it: closed standard descriptors, a console whose reader has
-// gone, an input that is not a regular file. Each either runs as usual or stops, exit 1, with the
-// reason on standard error, leaving what was in the folder as it was.
+// gone, an input that is not a regular file, a cell size of 0. Each either runs as usual or
+// stops, exit 1, with the reason on standard error, leaving what was in the folder as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -280,6 +280,51 @@ TEST(InputKind, InputThatIsNotARegularFileIsRefusedAndNothingIsTouched) {
     EXPECT_EQ(r.err,
               "quillmere: glb_2017_pcp.grb: the input is " + c.kind + ", not a GRIB file; nothing was written\n");
     EXPECT_EQ(folder_state(folder), before);
+  }
+}
+
+// A cell size of 0 puts every node at one place; r2c-look then refuses the file. The reader
+// takes no infinity or NaN: those forms are syntax errors already.
+TEST(Configuration, CellSizeOfZeroOrNotFiniteStopsTheRunBeforeAnythingIsWritten) {
+  struct Case {
+    std::string written;       // the record as written
+    std::string message;       // after "configuration record K (xDelta|yDelta)"
+    std::string warning = {};  // before it, after "xDelta|yDelta"; empty: none
+  };
+  const std::string cell = ": the cell size must be a finite, non-zero number of degrees";
+  const Case cases[] = {
+      {"0", " is 0" + cell},
+      {"-0.0", " is -0" + cell},
+      {"0.000e+05 degrees", " is 0" + cell},
+      {"1e-50", " is 0" + cell},     // too small for a float
+      {", a null", " is 0" + cell},  // the value is left as it was
+      {"/", " is 0" + cell},         // the read ends: likewise
+      {"0,250  degrees", " is 0" + cell, " read as 0; ',250' after it is ignored: write 0.250"},
+      {"inf", ": 'inf' is not a number"},
+      {"-Infinity", ": '-Infinity' is not a number"},
+      {"nan", ": 'nan' is not a number"},
+      {"1e39", ": '1e39' is not a number"},  // too large for a float
+  };
+  const std::string good[] = {"-100.0", "40.0", "3", "2", "0.5", "0.25", "'LAT LONG'", "WGS84", "6", "1.0", "NW", "dK"};
+  for (const int k : {5, 6}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("record " + std::to_string(k) + ": " + c.written);
+      std::string cfg;
+      for (int i = 1; i <= 12; ++i) cfg += (i == k ? c.written : good[i - 1]) + "\n";
+      WorkFolder folder;
+      folder.write("quillmere.cfg", cfg);
+      folder.write("glb_2017_pcp.grb", "");
+      const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
+      EXPECT_EQ(r.exit_code, 1);
+      const bool syntax = c.message.find("not a number") != std::string::npos;
+      const std::string name = k == 5 ? "xDelta" : "yDelta";
+      const std::string at = "quillmere.cfg, record " + std::to_string(k) + ": ";
+      EXPECT_EQ(r.err, (c.warning.empty() ? "" : "quillmere: warning: " + at + name + c.warning + "\n") +
+                           "quillmere: " + at + (syntax ? "syntax error reading " : "") + "configuration record " +
+                           std::to_string(k) + " (" + name + ")" + c.message + "\n");
+      EXPECT_EQ(r.out.find("##########################"), std::string::npos) << "read on after record " << k;
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 2) << "nothing written";
+    }
   }
 }
 

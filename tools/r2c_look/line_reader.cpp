@@ -19,6 +19,7 @@ bool LineReader::next(std::size_t max_length) {
     return false;
   }
   ++number_;
+  cut_short_ = in_.eof();
   if (in_.fail() && !in_.eof()) {
     fail("longer than " + std::to_string(max_length) + " characters: not a line of an r2c file as quillmere writes it");
   }
@@ -35,6 +36,9 @@ bool LineReader::next(std::size_t max_length) {
   return true;
 }
 
-void LineReader::fail(const std::string& what) const { throw quillmere::Error::at_line(path_, number_, what); }
+void LineReader::fail(const std::string& what) const {
+  throw quillmere::Error::at_line(path_, number_,
+                                  cut_short_ ? what + " (the file ends part-way through this line)" : what);
+}
 
 }  // namespace r2c_look

@@ -24,7 +24,8 @@ class LineReader {
   std::int64_t number() const { return number_; }
   const std::string& path() const { return path_; }
 
-  // An error at the current line.
+  // An error at the current line. When the file ends inside that line (no line end after
+  // it: a file cut short, such as the partial output of a failed run), the message says so.
   [[noreturn]] void fail(const std::string& what) const;
 
  private:
@@ -33,6 +34,7 @@ class LineReader {
   std::string buffer_;
   std::string_view line_;
   std::int64_t number_ = 0;
+  bool cut_short_ = false;  // the line last read ends the file without a line end
 };
 
 }  // namespace r2c_look

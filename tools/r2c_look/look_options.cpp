@@ -18,12 +18,23 @@ std::string usage_text() {
          "              (default: rounded up from the largest value shown)\n"
          "  -o OUT.png  picture file (default: FILE without .r2c [+ _frameN] + .png, here)\n"
          "  --info      print a summary instead (frames, dates, grid, range, missing cells),\n"
-         "              reading every frame; no picture\n";
+         "              reading every frame; no picture\n"
+         "  NAME.r2c.partial, what a failed run wrote, is read as far as it is whole, after a\n"
+         "  warning; its default picture is NAME.partial[_frameN].png, never NAME.r2c's picture.\n";
 }
+
+namespace {
+constexpr std::string_view kPartialSuffix = ".partial";
+}  // namespace
+
+bool is_partial_output(const std::string& input) { return input.ends_with(kPartialSuffix); }
 
 std::string default_output(const std::string& input, std::optional<std::int32_t> frame) {
   std::string stem = std::filesystem::path(input).filename().string();
+  const bool partial = stem.ends_with(kPartialSuffix);
+  if (partial) stem.resize(stem.size() - kPartialSuffix.size());
   if (stem.ends_with(".r2c")) stem.resize(stem.size() - 4);
+  if (partial) stem += kPartialSuffix;
   if (frame) stem += "_frame" + std::to_string(*frame);
   return stem + ".png";
 }

@@ -34,8 +34,14 @@ ParsedOptions parse_look_options(std::span<const char* const> args);
 // The usage text, ending in a line end.
 std::string usage_text();
 
+// Whether `input` names a NAME.partial file: what a run that failed, or was killed, wrote
+// before it stopped, left beside the NAME it never replaced.
+bool is_partial_output(const std::string& input);
+
 // The default picture name for `input`: its file name without ".r2c" (and without the
-// folder), then "_frame<N>" for a frame file when a frame is asked for, then ".png".
+// folder), then "_frame<N>" for a frame file when a frame is asked for, then ".png". For
+// NAME.r2c.partial it is NAME.partial[_frame<N>].png, so that a picture of a failed run's
+// output never takes the place of one of the committed NAME.r2c.
 std::string default_output(const std::string& input, std::optional<std::int32_t> frame);
 
 }  // namespace r2c_look

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/error.h"
 #include "colour_scale.h"
 #include "png_file.h"
 #include "r2c_info.h"
@@ -12,6 +13,11 @@
 namespace r2c_look {
 
 int run_look(const LookOptions& options, std::FILE* out) {
+  if (is_partial_output(options.input)) {
+    quillmere::report_warning(options.input +
+                              ": this is the partial output of a failed run: it holds what the run wrote before it "
+                              "stopped, and may end part-way through a frame");
+  }
   if (options.info) {
     const std::string text = r2c_info(options.input);
     std::fwrite(text.data(), 1, text.size(), out);

@@ -16,15 +16,17 @@
 #
 # quillmere and wgrib: $QUILLMERE and $WGRIB when set, else build/release of this
 # checkout, else the ones installed beside this script, else the PATH. One summary line per
-# file as it finishes (name, frames written, exit status, seconds, folder), then a total
-# line; the exit status is 1 when any file failed, 2 on a usage error. Standard input is
-# not read.
+# file as it finishes (name, whole frames written, exit status, seconds, folder); a file
+# that failed gets a second line, "  partial: NAME.partial ...", naming what its run left
+# unfinished in its folder (quillmere writes every output as NAME.partial and renames it to
+# NAME only when the run ends well; its frames are counted there). Then a total line; the
+# exit status is 1 when any file failed, 2 on a usage error. Standard input is not read.
 set -euo pipefail
 
 usage() {  # exit status; 0 prints on standard output, else on standard error
   local to=1
   [ "$1" = 0 ] || to=2
-  sed -n '5,22p' "$0" | sed 's/^# \{0,1\}//' >&"$to"
+  sed -n '5,23p' "$0" | sed 's/^# \{0,1\}//' >&"$to"
   exit "$1"
 }
 
@@ -37,7 +39,7 @@ die() {
 # Never exits 255 nor dies on a signal of its own: xargs would stop starting the others.
 convert_one() {
   local input=$1
-  local name stem dir status=0 frames=0 start end tenths
+  local name stem dir status=0 frames=0 partial='' start end tenths
   name=$(basename -- "$input")
   stem=${name%.*}
   [ -n "$stem" ] || stem=$name
@@ -59,19 +61,28 @@ convert_one() {
       </dev/null >console.txt 2>errors.txt) || status=$?
     # The dump is as large as the frame file: forty years of them fill a disk.
     if [ "$status" = 0 ] && [ "$CONVERT_MANY_KEEP_DUMP" != 1 ]; then rm -f -- "$dir/temp.txt"; fi
-    local r2c
-    for r2c in "$dir"/glb_????_???.r2c; do
-      [ -f "$r2c" ] && frames=$(grep -c '^:frame' -- "$r2c" || true)
-      break
-    done
+    # A run that stopped left its frames in the frame file's NAME.partial, which may end inside
+    # a frame: whole frames are counted. (The folder is new: a NAME in it is this run's, put in
+    # place before a later output failed.)
+    local r2c='' f
+    if [ "$status" != 0 ]; then
+      for f in "$dir"/glb_????_???.r2c.partial; do [ -f "$f" ] && r2c=$f; break; done
+      for f in "$dir"/*.partial; do [ -f "$f" ] && partial+=" ${f##*/}"; done
+    fi
+    if [ -z "$r2c" ]; then
+      for f in "$dir"/glb_????_???.r2c; do [ -f "$f" ] && r2c=$f; break; done
+    fi
+    if [ -n "$r2c" ]; then frames=$(grep -c '^:EndFrame' -- "$r2c" || true); fi
   fi
   end=$(date +%s%N)
   tenths=$(( (end - start) / 100000000 ))
-  # One write per line, so that lines of parallel runs never interleave.
-  local line
-  line=$(printf '%-32s frames %6d  exit %3s  %6d.%d s  %s' "$name" "$frames" "$status" \
+  # One write for the file's lines, so that lines of parallel runs never interleave: bash's
+  # own printf writes line by line, cat writes what it read at once.
+  local lines
+  lines=$(printf '%-32s frames %6d  exit %3s  %6d.%d s  %s' "$name" "$frames" "$status" \
     $((tenths / 10)) $((tenths % 10)) "${dir:--}")
-  printf '%s\n' "$line"
+  [ -z "$partial" ] || lines+=$'\n'"  partial:$partial"
+  cat <<<"$lines"
   # Appends of one short line are atomic: every run adds its status to the shared list.
   printf '%s\n' "$status" >>"$CONVERT_MANY_STATUS"
   [ "$status" = 0 ]

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests of scripts/convert-many.sh: real conversions of small GRIB files (one broken) in
 # parallel, each giving the same files as a run of quillmere on its own; the limit on runs
-# at a time, failures that never hide the other files, and the usage errors.
+# at a time, failures that never hide the other files, the whole frames and the .partial
+# files a failed run left, and the usage errors.
 #   convert_many_test.sh SCRIPT QUILLMERE WGRIB MAKE_SAMPLE_GRIB
 set -uo pipefail
 # shellcheck source=checks.sh
@@ -33,13 +34,19 @@ test_real_conversions() {
   out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -j 2 -c my.cfg -o "out dir" \
     "in dir/glb_2017_pcp.grb" glb_2019_pcp.grb glb_2018_tmp.grb 2>"$t/stderr") || status=$?
   expect_eq "exit status with one broken file" 1 "$status"
-  expect_eq "summary lines" 4 "$(wc -l <<<"$out")"
+  expect_eq "summary lines" 5 "$(wc -l <<<"$out")"
   local seconds='[0-9]+\.[0-9] s'
   expect_match "pcp summary" "^glb_2017_pcp\.grb +frames +5  exit +0 +$seconds  $t/out dir/glb_2017_pcp$" "$out"
   expect_match "tmp summary" "^glb_2018_tmp\.grb +frames +5  exit +0 +$seconds  $t/out dir/glb_2018_tmp$" "$out"
   expect_match "broken summary" "^glb_2019_pcp\.grb +frames +0  exit +1 +$seconds  $t/out dir/glb_2019_pcp$" "$out"
+  # The decoder failed before the first frame: the run had begun its frame file alone.
+  expect_eq "broken: its partial output, on the next line" "  partial: glb_2019_pcp.r2c.partial" \
+    "$(grep -A 1 '^glb_2019_pcp\.grb ' <<<"$out" | tail -n +2)"
+  expect_eq "converted files: no partial line" 1 "$(grep -c '^  partial:' <<<"$out")"
   expect_eq "total line" "convert-many: 3 files, 2 converted, 1 failed" "$(tail -n 1 <<<"$out")"
-  grep -Eq "^quillmere: [^ ]*wgrib: the decoder failed" "out dir/glb_2019_pcp/errors.txt" || fail "broken file: quillmere's message not kept"
+  grep -Eq "^quillmere: [^ ]*wgrib: the decoder failed.* kept in glb_2019_pcp\.r2c\.partial, " \
+    "out dir/glb_2019_pcp/errors.txt" || fail "broken file: quillmere's message not kept"
+  expect_eq "partial files left" "out dir/glb_2019_pcp/glb_2019_pcp.r2c.partial" "$(find "out dir" -name '*.partial')"
 
   # Each folder holds what quillmere writes when run on its own in a folder of its own.
   local grib name
@@ -100,19 +107,29 @@ make_stub() {  # folder
   cat >"$1/stub-quillmere" <<'EOF'
 #!/usr/bin/env bash
 # Counts the runs going on at this moment, holds on a little, and fails as its file asks.
+# Writes as quillmere does: NAME.partial, renamed to NAME when the run ends well; a run that
+# stops leaves two whole frames and the start of a third.
 log=$STUB_LOG
 mkdir -p "$log/running"
 touch "$log/running/$$"
 ls "$log/running" | wc -l >>"$log/concurrent"
 cat >stdin.txt
-printf ':frame\n:frame\n' >glb_2000_pcp.r2c
+printf ':frame    1\n0\n:EndFrame\n:frame    2\n0\n:EndFrame\n' >glb_2000_pcp.r2c.partial
+: >fort.888.partial
 sleep 0.3
 rm -f "$log/running/$$"
+case "$1" in
+  *255*|*kill*|*fail*) printf ':frame    3\n0' >>glb_2000_pcp.r2c.partial ;;
+esac
 case "$1" in
   *255*) exit 255 ;;
   *kill*) kill -9 $$ ;;
   *fail*) exit 3 ;;
+  # The frame file put in place, a side file not.
+  *late*) mv glb_2000_pcp.r2c.partial glb_2000_pcp.r2c; exit 4 ;;
 esac
+mv glb_2000_pcp.r2c.partial glb_2000_pcp.r2c
+mv fort.888.partial fort.888
 exit 0
 EOF
   chmod +x "$1/stub-quillmere"
@@ -129,25 +146,37 @@ test_runs_at_a_time_and_failures() {
   : >"x255.grb"
   : >"xkill.grb"
   : >"xfail.grb"
+  : >"xlate.grb"
 
   local jobs out status
   for jobs in 1 2; do
     rm -rf "runs$jobs" "log$jobs"
     status=0
     out=$(echo "SECRET" | STUB_LOG=$t/log$jobs QUILLMERE=$t/stub-quillmere WGRIB=$wgrib \
-      "$script" -j "$jobs" -o "runs$jobs" x255.grb a.grb xkill.grb b.grb c.grb xfail.grb d.grb e.grb f.grb 2>/dev/null) ||
-      status=$?
+      "$script" -j "$jobs" -o "runs$jobs" x255.grb a.grb xkill.grb b.grb c.grb xfail.grb d.grb xlate.grb e.grb f.grb \
+      2>/dev/null) || status=$?
     expect_eq "-j $jobs: exit status" 1 "$status"
     expect_eq "-j $jobs: most runs at once" "$jobs" "$(sort -n "log$jobs/concurrent" | tail -n 1)"
-    expect_eq "-j $jobs: runs started" 9 "$(wc -l <"log$jobs/concurrent")"
+    expect_eq "-j $jobs: runs started" 10 "$(wc -l <"log$jobs/concurrent")"
     for n in a b c d e f; do
       expect_match "-j $jobs: $n after failures" "^$n\.grb +frames +2  exit +0 " "$out"
       expect_eq "-j $jobs: $n stdin" "" "$(cat "runs$jobs/$n/stdin.txt")"
+      expect_eq "-j $jobs: $n leaves no partial file" "" "$(find "runs$jobs/$n" -name '*.partial')"
     done
-    expect_match "-j $jobs: exit 255 reported" "^x255\.grb +frames +2  exit 255 " "$out"
-    expect_match "-j $jobs: killed run reported" "^xkill\.grb +frames +2  exit 137 " "$out"
-    expect_match "-j $jobs: exit 3 reported" "^xfail\.grb +frames +2  exit +3 " "$out"
-    expect_eq "-j $jobs: total" "convert-many: 9 files, 6 converted, 3 failed" "$(tail -n 1 <<<"$out")"
+    # A failed file's partial line follows its own summary line, whatever ran beside it; the
+    # whole frames of its frame file are counted, in NAME.partial or, once in place, in NAME.
+    local run summary partial
+    while IFS='|' read -r run summary partial; do
+      expect_eq "-j $jobs: $run reported" "$summary"$'\n'"$partial" \
+        "$(grep -A 1 "^$run\.grb " <<<"$out" | sed -E 's/ +[0-9]+\.[0-9] s .*//')"
+    done <<'EOF'
+x255|x255.grb                         frames      2  exit 255|  partial: fort.888.partial glb_2000_pcp.r2c.partial
+xkill|xkill.grb                        frames      2  exit 137|  partial: fort.888.partial glb_2000_pcp.r2c.partial
+xfail|xfail.grb                        frames      2  exit   3|  partial: fort.888.partial glb_2000_pcp.r2c.partial
+xlate|xlate.grb                        frames      2  exit   4|  partial: fort.888.partial
+EOF
+    expect_eq "-j $jobs: partial lines" 4 "$(grep -c '^  partial:' <<<"$out")"
+    expect_eq "-j $jobs: total" "convert-many: 10 files, 6 converted, 4 failed" "$(tail -n 1 <<<"$out")"
   done
 }
 

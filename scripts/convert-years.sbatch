@@ -11,7 +11,8 @@
 # without a word). The log holds the task's file and the convert-many it runs, convert-many's
 # summary line, and then either "convert-years: task K converted: FILE" or quillmere's errors and
 # "convert-years: task K failed ...", with convert-many's exit status (1; 2 for a wrong command
-# line).
+# line), followed, when the run had begun its outputs, by "convert-years: task K left partial
+# output in OUTDIR/NAME: NAME.r2c.partial ...": what it wrote before it stopped.
 #
 # Slurm runs a copy of this script from its spool folder, so convert-many is not looked for
 # beside it but: $CONVERT_MANY when set, else scripts/convert-many.sh of the folder sbatch was
@@ -81,5 +82,12 @@ else
   # logs tells what went wrong.
   if [ "$fresh" = 1 ] && [ -f "$outdir/$stem/errors.txt" ]; then tail -n 20 -- "$outdir/$stem/errors.txt"; fi
   echo "convert-years: task $task failed (exit $status): $file, in $outdir/$stem"
+  # quillmere writes every output as NAME.partial and renames it only when the run ends well:
+  # what a failed run wrote is there, and one grep over forty logs finds it.
+  partial=''
+  if [ "$fresh" = 1 ]; then
+    for f in "$outdir/$stem"/*.partial; do [ -f "$f" ] && partial+=" ${f##*/}"; done
+  fi
+  [ -z "$partial" ] || echo "convert-years: task $task left partial output in $outdir/$stem:$partial"
 fi
 exit "$status"

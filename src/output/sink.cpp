@@ -92,6 +92,8 @@ void Sink::close() {
   }
   const int fd = fd_;
   fd_ = -1;
+  // A closed file may wait a while for the run's end to be put in place: its buffer goes now.
+  std::vector<char>().swap(buffer_);
   if (owns_fd_ && ::close(fd) != 0) throw Error(name_, 0, "close failed: " + system_reason(errno));
 }
 

@@ -11,6 +11,8 @@
 
 #include "base/error.h"
 #include "calendar/gregorian_calendar.h"
+#include "grib_keys.h"
+#include "record_time.h"
 
 namespace quillmere_cfg {
 namespace {
@@ -20,48 +22,9 @@ constexpr int kRecordsSurveyed = 8;
 
 using Handle = std::unique_ptr<codes_handle, int (*)(codes_handle*)>;
 
-long get_long(codes_handle* h, const char* key, long fallback = 0) {
-  long value = fallback;
-  return codes_get_long(h, key, &value) == CODES_SUCCESS ? value : fallback;
-}
-
-double get_double(codes_handle* h, const char* key) {
-  double value = 0;
-  return codes_get_double(h, key, &value) == CODES_SUCCESS ? value : 0.0;
-}
-
-std::string get_string(codes_handle* h, const char* key) {
-  char text[256] = {};
-  std::size_t length = sizeof text;
-  return codes_get_string(h, key, text, &length) == CODES_SUCCESS ? std::string(text) : std::string("unknown");
-}
-
-// The reference time in seconds from the start of day number 0, and what the record holds from
-// there: the product definition octets say whether it has one time at all, ecCodes' step types
-// what it is (ECMWF's accumulations coded as forecasts included); nothing when it has none.
-std::optional<quillmere::records::RecordTime> record_time(codes_handle* h) {
-  namespace records = quillmere::records;
-  const void* bytes = nullptr;
-  std::size_t size = 0;
-  // Section 0 takes 8 bytes; octet n of the product definition section is pds[n - 1].
-  if (codes_get_message(h, &bytes, &size) != CODES_SUCCESS || size < 8 + 21) return std::nullopt;
-  const unsigned char* pds = static_cast<const unsigned char*>(bytes) + 8;
-  std::optional<records::TimeRange> range = records::octet_time_range(pds[20], pds[18], pds[19], pds[17]);
-  if (!range) return std::nullopt;
-  const std::string type = get_string(h, "stepType");
-  const std::string for_conversion = get_string(h, "stepTypeForConversion");
-  if (type == "instant" && records::is_period_kind(for_conversion)) {
-    range = records::as_accumulation_from_reference(*range);
-  } else if (range->holds == records::Holds::period && records::is_period_kind(type)) {
-    range->kind = type;
-  }
-  const long date = get_long(h, "dataDate");
-  const long time = get_long(h, "dataTime");
-  const std::int64_t day =
-      quillmere::calendar::JULIAN(static_cast<std::int32_t>(date / 10000), static_cast<std::int32_t>(date / 100 % 100),
-                                  static_cast<std::int32_t>(date % 100));
-  return records::RecordTime{day * 86400 + time / 100 * 3600 + time % 100 * 60, *range};
-}
+using grib_common::get_double;
+using grib_common::get_long;
+using grib_common::get_string;
 
 // Minutes of validityDate (YYYYMMDD) and validityTime (HHMM) from the start of day number 0,
 // and the text.
@@ -101,7 +64,7 @@ GribFacts read_grib_facts(const std::string& path) {
       continue;
     }
     ++records;
-    if (const auto time = record_time(h.get()); time && timed) {
+    if (const auto time = grib_common::record_time(h.get()); time && timed) {
       facts.times.push_back(*time);
     } else {
       timed = false;

@@ -1,0 +1,218 @@
+#include "accumulation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "base/error.h"
+#include "calendar/gregorian_calendar.h"
+#include "records/time_range.h"
+
+namespace quillmere_accumulate {
+namespace {
+
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kDay = 86400;
+constexpr std::size_t kMostRunStarts = 24;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int32_t year_of(std::int64_t seconds) {
+  std::int32_t year = 0;
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  quillmere::calendar::GREGORIAN(static_cast<std::int32_t>(floor_div(seconds, kDay)), year, month, day);
+  return year;
+}
+
+std::string span_text(std::int64_t start, std::int64_t end) { return time_text(start) + " to " + time_text(end); }
+
+// A value as a user reads it: six significant digits.
+std::string number_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+}  // namespace
+
+std::string time_text(std::int64_t seconds) {
+  std::int32_t year = 0;
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  const std::int64_t day_number = floor_div(seconds, kDay);
+  quillmere::calendar::GREGORIAN(static_cast<std::int32_t>(day_number), year, month, day);
+  const std::int64_t in_day = seconds - day_number * kDay;
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, static_cast<int>(in_day / kHour),
+                static_cast<int>(in_day % kHour / 60));
+  return text;
+}
+
+Accumulation::Accumulation(Settings settings, std::size_t cells, std::string input, StepSink& sink)
+    : settings_(settings), cells_(cells), input_(std::move(input)), sink_(sink) {
+  if (settings_.step && (*settings_.step <= 0 || *settings_.step % kHour != 0)) {
+    throw quillmere::Error(input_, 0, "a step must be a whole number of hours");
+  }
+  if (settings_.step) summary_.step_seconds = *settings_.step;
+  run_values_.resize(cells_);
+  amounts_.resize(cells_);
+  sums_.resize(cells_);
+}
+
+void Accumulation::add(const Record& r) {
+  ++summary_.records;
+  if (r.values.size() != cells_) {
+    throw quillmere::Error(input_, r.number,
+                           "holds " + std::to_string(r.values.size()) + " values where record 1 holds " +
+                               std::to_string(cells_) + ": the records must share one grid");
+  }
+  if (run_start_ && r.start == *run_start_) {
+    // The next record of the run: its amount since the run's last end.
+    if (r.end <= run_end_) {
+      throw quillmere::Error(
+          input_, r.number,
+          "holds " + span_text(r.start, r.end) + " (" + r.words + "), but record " + std::to_string(run_last_record_) +
+              " before it holds " + span_text(r.start, run_end_) + " (" + run_last_words_ +
+              "): the records of an accumulation run must come in the order of their ends, once each; sort them "
+              "with `grib_copy -B 'dataDate:i asc,dataTime:i asc,endStep:i asc' " +
+              input_ + " SORTED`");
+    }
+    const double tolerance = (run_precision_ + r.precision) / 2 * (1 + 1e-9) + 1e-12;
+    for (std::size_t k = 0; k < cells_; ++k) {
+      double amount = r.values[k] - run_values_[k];
+      if (amount < 0) {
+        if (-amount > tolerance) {
+          throw quillmere::Error(input_, r.number,
+                                 "cell " + std::to_string(k + 1) + " holds " + number_text(r.values[k]) + " at " +
+                                     time_text(r.end) + ", less than the " + number_text(run_values_[k]) +
+                                     " of record " + std::to_string(run_last_record_) + " at " + time_text(run_end_) +
+                                     " in the same accumulation run "
+                                     "(from " +
+                                     time_text(r.start) + "), by more than the packing precision (" +
+                                     number_text(tolerance) +
+                                     "): the records are not accumulated from a common start, as their "
+                                     "periods say");
+        }
+        amount = 0;
+        ++summary_.cells_set_to_0;
+      }
+      amounts_[k] = amount;
+    }
+    elementary(r, run_end_, r.end, amounts_);
+    run_end_ = r.end;
+    ++run_records_;
+  } else {
+    // A new run: its first record is its own amount.
+    run_start_ = r.start;
+    run_end_ = r.end;
+    run_records_ = 1;
+    const std::int64_t clock = r.start - floor_div(r.start, kDay) * kDay;
+    auto& starts = summary_.run_starts;
+    if (std::find(starts.begin(), starts.end(), clock) == starts.end() && starts.size() < kMostRunStarts) {
+      starts.insert(std::upper_bound(starts.begin(), starts.end(), clock), clock);
+    }
+    if (clock != 0) summary_.runs_from_midnight = false;
+    elementary(r, r.start, r.end, r.values);
+  }
+  if (r.end - r.start > kDay) summary_.runs_from_midnight = false;
+  summary_.longest_run = std::max(summary_.longest_run, run_records_);
+  std::copy(r.values.begin(), r.values.end(), run_values_.begin());
+  run_last_record_ = r.number;
+  run_last_words_ = r.words;
+  run_precision_ = r.precision;
+}
+
+void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t end, std::span<const double> amounts) {
+  if (end == start) return;  // a forecast's step 0: no time, no rain
+  if (elementary_end_ && start != *elementary_end_) {
+    const bool overlap = start < *elementary_end_;
+    throw quillmere::Error(
+        input_, r.number,
+        "records " + std::to_string(elementary_record_) + " and " + std::to_string(r.number) +
+            (overlap ? " overlap" : " leave a gap") + ": the amounts of record " + std::to_string(elementary_record_) +
+            " (" + elementary_words_ + ") reach " + time_text(*elementary_end_) + ", those of record " +
+            std::to_string(r.number) + " (" + r.words + ") start at " + time_text(start) +
+            (overlap ? ": a record is repeated, or the records are not in time order"
+                     : ": a record is missing, the file holds one record every few hours, or the records are not in "
+                       "time order") +
+            "; amounts are made only from periods that follow one another (records in time order: `grib_copy -B "
+            "'dataDate:i asc,dataTime:i asc,endStep:i asc' " +
+            input_ + " SORTED`)");
+  }
+  const std::int64_t length = end - start;
+  if (!settings_.step) {
+    if (summary_.step_seconds == 0) {
+      summary_.step_seconds = length;
+    } else if (length != summary_.step_seconds) {
+      throw quillmere::Error(input_, r.number,
+                             "holds the amount of " + quillmere::records::duration_text(length) + " (" + r.words +
+                                 "), where the records before it hold " +
+                                 quillmere::records::duration_text(summary_.step_seconds) +
+                                 " each: give the step of the amounts to make, --step HOURS");
+    }
+    if (summary_.step_seconds % kHour != 0) {
+      throw quillmere::Error(input_, r.number,
+                             "holds amounts of " + quillmere::records::duration_text(length) +
+                                 ": a step is a whole number of hours; give --step HOURS");
+    }
+  }
+  const std::int64_t step = summary_.step_seconds;
+  if (!origin_set_) {
+    origin_ =
+        std::int64_t{quillmere::calendar::JULIAN(settings_.year ? *settings_.year : year_of(end - 1), 1, 1)} * kDay;
+    origin_set_ = true;
+  }
+  const std::int64_t step_start = origin_ + floor_div(start - origin_, step) * step;
+  if (end > step_start + step) {
+    // Periods that divide the step cross its ends only when one of them has gone missing.
+    const std::string why = step % length != 0
+                                ? quillmere::records::duration_adjective(length) + " periods cannot make " +
+                                      quillmere::records::duration_adjective(step) + " steps; choose a step they divide"
+                                : "a record between records " + std::to_string(elementary_record_) + " and " +
+                                      std::to_string(r.number) +
+                                      " is missing, or the periods do not start where the steps do";
+    throw quillmere::Error(input_, r.number,
+                           "holds the amount of " + span_text(start, end) + " (" + r.words + "), which a step of " +
+                               quillmere::records::duration_text(step) + " from 00:00 would cut at " +
+                               time_text(step_start + step) + ": " + why);
+  }
+  if (step_start_ && *step_start_ != step_start) close_step();
+  if (!step_start_) {
+    step_start_ = step_start;
+    step_whole_ = start == step_start;
+    std::fill(sums_.begin(), sums_.end(), 0.0);
+  }
+  for (std::size_t k = 0; k < cells_; ++k) sums_[k] += amounts[k];
+  covered_ = end;
+  elementary_end_ = end;
+  elementary_record_ = r.number;
+  elementary_words_ = r.words;
+  if (covered_ == *step_start_ + step) close_step();
+}
+
+void Accumulation::close_step() {
+  const std::int64_t start = *step_start_;
+  const std::int64_t end = start + summary_.step_seconds;
+  step_start_.reset();
+  if (!step_whole_ || covered_ != end) {
+    ++summary_.incomplete;
+    return;
+  }
+  if (settings_.year && year_of(start) != *settings_.year) {
+    ++summary_.outside_year;
+    return;
+  }
+  sink_.step(start, end, sums_);
+  ++summary_.steps;
+}
+
+Summary Accumulation::finish() {
+  if (step_start_) close_step();
+  return summary_;
+}
+
+}  // namespace quillmere_accumulate

@@ -1,0 +1,56 @@
+#pragma once
+// The records of a GRIB1 file of one accumulated field, read with ecCodes one at a time: each
+// one's period, values (missing cells NaN) and packing precision, checked to be the same field
+// on the same grid as record 1.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "accumulation.h"
+#include "records/layout_survey.h"
+
+struct grib_handle;
+
+namespace quillmere_accumulate {
+
+class InputRecords {
+ public:
+  // Opens `path`. Throws quillmere::Error naming it when it cannot be read.
+  explicit InputRecords(std::string path);
+  ~InputRecords();
+  InputRecords(const InputRecords&) = delete;
+  InputRecords& operator=(const InputRecords&) = delete;
+
+  // The next record, its values in `values` (reused); nothing after the last. Throws
+  // quillmere::Error naming the file and the record when it is not GRIB1, holds an instant or
+  // a period that is not an accumulation, another field than record 1, or cannot be decoded.
+  std::optional<Record> next(std::vector<double>& values);
+
+  // Record 1's message, the template of the records written (nullptr before it is read).
+  grib_handle* first() const { return first_.get(); }
+  // bitsPerValue of record 1.
+  long bits_per_value() const { return bits_; }
+  // Whether record 1 has a bitmap.
+  bool bitmap() const { return bitmap_; }
+
+ private:
+  struct Field {
+    long centre = 0, table = 0, parameter = 0, level_type = 0, level = 0;
+    bool operator==(const Field&) const = default;
+  };
+  std::string field_text(const Field& f) const;
+
+  std::string path_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  std::unique_ptr<grib_handle, int (*)(grib_handle*)> first_;
+  Field field_;
+  std::string name_;
+  long bits_ = 0;
+  bool bitmap_ = false;
+  std::int64_t count_ = 0;
+};
+
+}  // namespace quillmere_accumulate

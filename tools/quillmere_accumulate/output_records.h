@@ -1,0 +1,44 @@
+#pragma once
+// The per-step records written: each a copy of the input's record 1 (grid, parameter, table,
+// centre, packing) holding the amount of one step, coded as the accumulation over it: time
+// range 4, reference time the step's start, P1 0, P2 the step. Written as OUT.partial and put
+// in place by commit(), so that a failure never leaves a half-written OUT.
+
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "accumulation.h"
+
+struct grib_handle;
+
+namespace quillmere_accumulate {
+
+class OutputRecords : public StepSink {
+ public:
+  // `first`: the input's record 1, copied; `bits`: its bitsPerValue (at least 16 are written);
+  // `bitmap`: whether it marks missing cells. Throws quillmere::Error naming `path` when it
+  // cannot be written.
+  OutputRecords(std::string path, grib_handle* first, long bits, bool bitmap);
+  ~OutputRecords() override;
+  OutputRecords(const OutputRecords&) = delete;
+  OutputRecords& operator=(const OutputRecords&) = delete;
+
+  void step(std::int64_t start, std::int64_t end, std::span<const double> amounts) override;
+
+  // Flushes and closes the records, then puts them in place of `path`.
+  void commit();
+
+ private:
+  void set_long(const char* key, long value);
+
+  std::string path_;
+  std::string partial_;
+  std::unique_ptr<grib_handle, int (*)(grib_handle*)> handle_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  std::vector<double> coded_;
+};
+
+}  // namespace quillmere_accumulate

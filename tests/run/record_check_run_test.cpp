@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/r2c_values.h"
 
 namespace quillmere::testing {
 namespace {
@@ -298,26 +298,6 @@ TEST(RecordCheckSetting, WarnConvertsWithAWarning) {
     EXPECT_NE(r.err.find("(converted all the same: QUILLMERE_RECORD_CHECK=warn)"), std::string::npos) << r.err;
     EXPECT_EQ(frames_in(folder.read("glb_2017_pcp.r2c")), c.frames) << c.what;
   }
-}
-
-// The numbers of the value lines of an r2c file: every frame's after its ":frame" line, or the
-// totals after ":EndHeader", each line's values in the order written.
-std::vector<std::vector<double>> value_lines(const std::string& r2c) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(r2c);
-  bool values = false;
-  for (std::string line; std::getline(in, line);) {
-    line.erase(0, line.find_first_not_of(' '));
-    if (line.starts_with(":")) {
-      values = line.starts_with(":frame") || line.starts_with(":EndHeader");
-      continue;
-    }
-    if (!values || line.starts_with("#")) continue;
-    std::istringstream numbers(line);
-    rows.emplace_back();
-    for (double v; numbers >> v;) rows.back().push_back(v);
-  }
-  return rows;
 }
 
 // ERA5's rain in metres, a 6-hour accumulation per record, at scale 1000: frames in mm, and

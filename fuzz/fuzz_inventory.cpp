@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ingest/inventory.h"
 #include "ingest/record_check.h"
+#include "records/inventory_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    if (const auto record = parse_inventory_line(line)) {
-      if (record->number < 1 || record->month < 1 || record->month > 12 || record->hour > 23) __builtin_trap();
-      (void)record_time_range(*record);
+    if (const auto record = quillmere::records::parse_inventory_line(line)) {
+      if (record->record < 1 || record->month < 1 || record->month > 12 || record->hour > 23) __builtin_trap();
+      (void)quillmere::records::record_time_range(*record);
     }
     check.line(line);
     if (end == std::string_view::npos) break;

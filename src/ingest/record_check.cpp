@@ -14,7 +14,7 @@ using records::RecordTime;
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kHour = 3600;
 
-std::string field_text(const InventoryRecord& r) {
+std::string field_text(const records::InventoryFields& r) {
   return r.name + " (kpds5=" + std::to_string(r.parameter) + " kpds6=" + std::to_string(r.level_type) +
          " kpds7=" + std::to_string(r.level) + ")";
 }
@@ -76,7 +76,7 @@ RecordCheck::RecordCheck(FrameCalendar calendar, CheckedRun run)
       survey_(std::int64_t{calendar::JULIAN(calendar.year, 1, 1)} * kDay, std::int64_t{calendar.time_step} * kHour,
               run_.variable == records::Variable::precipitation) {}
 
-std::int64_t RecordCheck::reference(const InventoryRecord& r) const {
+std::int64_t RecordCheck::reference(const records::InventoryFields& r) const {
   const std::int32_t run_year = calendar_.year;
   std::int32_t year = run_year - run_year % 100 + r.year_of_century;
   if (year - run_year > 50) year -= 100;
@@ -87,7 +87,7 @@ std::int64_t RecordCheck::reference(const InventoryRecord& r) const {
 
 void RecordCheck::line(std::string_view text) {
   ++lines_;
-  const std::optional<InventoryRecord> r = parse_inventory_line(text);
+  const std::optional<records::InventoryFields> r = records::parse_inventory_line(text);
   if (r) {
     record(*r);
   } else if (!other_line_ && !text.empty()) {
@@ -96,10 +96,10 @@ void RecordCheck::line(std::string_view text) {
   }
 }
 
-void RecordCheck::record(const InventoryRecord& r) {
+void RecordCheck::record(const records::InventoryFields& r) {
   const std::int64_t k = ++records_;
   if (!first_) first_ = r;
-  const InventoryRecord& first = *first_;
+  const records::InventoryFields& first = *first_;
   if (!field_ && (r.parameter != first.parameter || r.level_type != first.level_type || r.level != first.level)) {
     field_ = RecordFindings::Stop{
         k, "records 1 and " + std::to_string(k) + " hold different fields: record 1 is " + field_text(first) +
@@ -123,7 +123,7 @@ void RecordCheck::record(const InventoryRecord& r) {
                (run_.variable == records::Variable::precipitation ? "tp " : "2t ") + run_.input + " OUT`"};
   }
   if (unchecked_) return;
-  const std::optional<records::TimeRange> range = record_time_range(r);
+  const std::optional<records::TimeRange> range = records::record_time_range(r);
   if (!range) {
     unchecked_ = "record " + std::to_string(k) + " has time-range indicator " + std::to_string(r.time_range) +
                  " and time unit " + std::to_string(r.time_unit) + ", which give no single validity time";
@@ -151,7 +151,7 @@ std::optional<RecordFindings::Stop> RecordCheck::year_stop() const {
   const std::int64_t start = std::int64_t{calendar::JULIAN(calendar_.year, 1, 1)} * kDay;
   if (first_time_.start() == start) return std::nullopt;
   const std::string year = std::to_string(calendar_.year);
-  const InventoryRecord& first = *first_;
+  const records::InventoryFields& first = *first_;
   const bool same_century_year = first.year_of_century == calendar_.year % 100;
   char date[16];
   std::snprintf(date, sizeof date, "%02d%02d%02d%02d", first.year_of_century, first.month, first.day, first.hour);

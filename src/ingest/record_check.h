@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ingest/inventory.h"
 #include "records/field_names.h"
+#include "records/inventory_line.h"
 #include "records/layout_survey.h"
 
 namespace quillmere::ingest {
@@ -55,10 +55,10 @@ class RecordCheck {
   RecordFindings findings() const;
 
  private:
-  void record(const InventoryRecord& r);
+  void record(const records::InventoryFields& r);
   // The reference time of `r` in seconds from the start of day number 0, the century of its
   // two-digit year taken nearest the run year.
-  std::int64_t reference(const InventoryRecord& r) const;
+  std::int64_t reference(const records::InventoryFields& r) const;
   std::optional<RecordFindings::Stop> year_stop() const;
 
   FrameCalendar calendar_;
@@ -66,7 +66,7 @@ class RecordCheck {
   records::LayoutSurvey survey_;
   std::int64_t lines_ = 0;
   std::int64_t records_ = 0;
-  std::optional<InventoryRecord> first_;
+  std::optional<records::InventoryFields> first_;
   std::optional<std::string> other_line_;         // the first line of another form, for the note
   std::optional<RecordFindings::Stop> field_;     // the first record of another field
   std::optional<RecordFindings::Stop> variable_;  // record 1's field is the other variable

@@ -1,5 +1,5 @@
-// The decoder's inventory lines, the validity time of a record, and what the records tell of
-// the frame calendar: tables of lines as the decoder prints them.
+// What the records tell of the frame calendar: tables of inventory lines as the decoder prints
+// them.
 #include "ingest/record_check.h"
 
 #include <gtest/gtest.h>
@@ -8,86 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ingest/inventory.h"
-
 namespace quillmere::ingest {
 namespace {
-
-TEST(InventoryLine, ClassicAndOurFormsParse) {
-  const auto classic = parse_inventory_line(
-      "1:0:d=05010100:2T:kpds5=167:kpds6=1:kpds7=0:TR=113:P1=24:P2=24:TimeU=1:sfc:24hr fcst:ave@24hr:type=9:NAve=31");
-  ASSERT_TRUE(classic);
-  EXPECT_EQ(classic->number, 1);
-  EXPECT_EQ(classic->year_of_century, 5);
-  EXPECT_EQ(classic->month, 1);
-  EXPECT_EQ(classic->day, 1);
-  EXPECT_EQ(classic->hour, 0);
-  EXPECT_EQ(classic->name, "2T");
-  EXPECT_EQ(classic->parameter, 167);
-  EXPECT_EQ(classic->time_range, 113);
-  EXPECT_EQ(classic->p1, 24);
-  EXPECT_EQ(classic->p2, 24);
-  const auto ours = parse_inventory_line(
-      "1460:198243084:d=17123118:tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=6:TimeU=1:surface:accum 0-6:NAve=0\r");
-  ASSERT_TRUE(ours);
-  EXPECT_EQ(ours->number, 1460);
-  EXPECT_EQ(ours->level_type, 1);
-  EXPECT_EQ(ours->time_unit, 1);
-}
-
-TEST(InventoryLine, OtherFormsAreRefused) {
-  for (const char* line : {
-           "",
-           "1:0:d=17010100:tp",  // the short inventory
-           "1:0:d=1701010:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0",
-           "1:0:d=17130100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0",
-           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=x:P2=0:TimeU=1:sfc:anl:NAve=0",
-           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl",
-           "0:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0",
-           // The numbers are octets (two for the level): larger ones come from no GRIB1 record.
-           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=65555555555555:TimeU=0:sfc:anl:NAve=0",
-           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=256:P2=0:TimeU=1:sfc:anl:NAve=0",
-           "1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=65536:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0",
-           "wgrib: something else",
-       }) {
-    EXPECT_FALSE(parse_inventory_line(line)) << line;
-  }
-}
-
-// What a line says the record holds: our decoder's words first, then the octets, where a
-// precipitation field of time range 0 is ECMWF's accumulation from the reference time.
-TEST(InventoryLine, WhatTheRecordHolds) {
-  struct Case {
-    const char* line;
-    bool single;  // a single time at all
-    records::Holds holds;
-    std::int64_t start, end;  // hours after the reference
-  };
-  const Case cases[] = {
-      {"1:0:d=17010100:tp:kpds5=228:kpds6=1:kpds7=0:TR=0:P1=6:P2=0:TimeU=1:surface:accum 0-6:NAve=0", true,
-       records::Holds::period, 0, 6},
-      {"1:0:d=17010100:TP:kpds5=228:kpds6=1:kpds7=0:TR=0:P1=12:P2=0:TimeU=1:sfc:12hr fcst:NAve=0", true,
-       records::Holds::period, 0, 12},
-      {"1:0:d=17010100:2T:kpds5=167:kpds6=1:kpds7=0:TR=0:P1=12:P2=0:TimeU=1:sfc:12hr fcst:NAve=0", true,
-       records::Holds::instant, 12, 12},
-      {"1:0:d=17010100:TP:kpds5=228:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:sfc:anl:NAve=0", true,
-       records::Holds::instant, 0, 0},
-      {"1:0:d=17010100:APCP:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=2:TimeU=10:sfc:0-6hr acc:NAve=0", true,
-       records::Holds::period, 0, 6},
-      {"1:0:d=17010100:tp:kpds5=61:kpds6=1:kpds7=0:TR=4:P1=0:P2=1:TimeU=3:surface:accum 0-720:NAve=0", false,
-       records::Holds::instant, 0, 0},
-  };
-  for (const Case& c : cases) {
-    const auto r = parse_inventory_line(c.line);
-    ASSERT_TRUE(r) << c.line;
-    const std::optional<records::TimeRange> range = record_time_range(*r);
-    ASSERT_EQ(range.has_value(), c.single) << c.line;
-    if (!range) continue;
-    EXPECT_EQ(range->holds, c.holds) << c.line;
-    EXPECT_EQ(range->start, c.start * 3600) << c.line;
-    EXPECT_EQ(range->end, c.end * 3600) << c.line;
-  }
-}
 
 // An inventory line of record `k` with reference d=`date`, as our decoder prints it: the octets
 // and ecCodes' words for the time range.

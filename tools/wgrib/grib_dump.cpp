@@ -17,8 +17,8 @@
 #include "decode_ahead.h"
 #include "dump_progress.h"
 #include "grib_reader.h"
-#include "inventory_line.h"
 #include "output_file.h"
+#include "records/inventory_line.h"
 #include "system_error_text.h"
 #include "value_text.h"
 
@@ -66,7 +66,8 @@ long dump_records(GribFileReader& reader, OutputFile* out, const DumpOptions& op
     }
     // The progress line shares the terminal: it goes before the line comes.
     progress.clear();
-    put(inventory, options.short_inventory ? short_inventory_line(record->fields) : inventory_line(record->fields));
+    put(inventory, options.short_inventory ? quillmere::records::short_inventory_line(record->fields)
+                                           : quillmere::records::inventory_line(record->fields));
     std::fflush(inventory);
     ++records;
     progress.record_done(records, record->fields.offset, values_written);

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/error.h"
+#include "grib_keys.h"
 #include "system_error_text.h"
 #include "time_range_words.h"
 
@@ -23,15 +24,9 @@ GribMessage::GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> ha
     : handle_(std::move(handle)), file_(std::move(file)), number_(number) {}
 
 const unsigned char* GribMessage::product_definition() const {
-  const void* bytes = nullptr;
-  std::size_t size = 0;
-  // Section 0 takes 8 bytes; the product definition section follows, and its octet n is pds[n - 1].
-  constexpr std::size_t kSection0 = 8;
+  // Octets 1 to 23: up to the number included in an average.
   constexpr std::size_t kOctetsUsed = 23;
-  if (codes_get_message(handle_.get(), &bytes, &size) != CODES_SUCCESS || size < kSection0 + kOctetsUsed) {
-    return nullptr;
-  }
-  return static_cast<const unsigned char*>(bytes) + kSection0;
+  return grib_common::product_definition(handle_.get(), kOctetsUsed);
 }
 
 void GribMessage::fail(const std::string& what, int code) const {
@@ -50,7 +45,7 @@ void GribMessage::fail(const std::string& what, int code) const {
   throw quillmere::Error("", 0, where + ": " + what + ": " + codes_get_error_message(code));
 }
 
-long GribMessage::get_long(const char* key) const {
+long GribMessage::required_long(const char* key) const {
   long value = 0;
   if (const int err = codes_get_long(handle_.get(), key, &value); err != CODES_SUCCESS) {
     fail(std::string("cannot read key ") + key, err);
@@ -58,29 +53,22 @@ long GribMessage::get_long(const char* key) const {
   return value;
 }
 
-long GribMessage::edition() const { return get_long("edition"); }
-long GribMessage::offset() const { return get_long("offset"); }
-long GribMessage::data_date() const { return get_long("dataDate"); }
-long GribMessage::data_time() const { return get_long("dataTime"); }
+long GribMessage::edition() const { return required_long("edition"); }
+long GribMessage::offset() const { return required_long("offset"); }
+long GribMessage::data_date() const { return required_long("dataDate"); }
+long GribMessage::data_time() const { return required_long("dataTime"); }
 
-std::string GribMessage::get_string(const char* key) const {
-  char text[256] = {};
-  std::size_t length = sizeof text;
-  if (codes_get_string(handle_.get(), key, text, &length) != CODES_SUCCESS) {
-    return "unknown";
-  }
-  return text;
-}
+std::string GribMessage::short_name() const { return grib_common::get_string(handle_.get(), "shortName"); }
 
-std::string GribMessage::short_name() const { return get_string("shortName"); }
-
-InventoryFields GribMessage::inventory_fields() const {
+quillmere::records::InventoryFields GribMessage::inventory_fields() const {
+  using grib_common::get_string;
   const unsigned char* pds = product_definition();
   if (pds == nullptr) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
-  InventoryFields f;
+  quillmere::records::InventoryFields f;
   f.offset = offset();
-  f.data_date = data_date();
-  f.data_time = data_time();
+  // In this order, as before: a missing dataDate is named before a missing dataTime.
+  const long date = data_date();
+  quillmere::records::set_reference_time(f, date, data_time());
   f.name = short_name();
   f.parameter = pds[8];
   f.level_type = pds[9];
@@ -90,14 +78,15 @@ InventoryFields GribMessage::inventory_fields() const {
   f.p2 = pds[19];
   f.time_range = pds[20];
   f.averaged = pds[21] * 256L + pds[22];
-  f.level_text = get_string("typeOfLevel");
+  f.level_text = get_string(handle_.get(), "typeOfLevel");
   // ecCodes gives stepRange in hours only; for units below an hour the octets give it without
   // ecCodes' error message.
-  const std::string step_type = get_string("stepType");
+  const std::string step_type = get_string(handle_.get(), "stepType");
   const std::string step_range = unit_below_hour(f.time_unit)
                                      ? step_range_from_octets({f.time_range, f.p1, f.p2, f.time_unit})
-                                     : get_string("stepRange");
-  const std::string conversion_type = step_type == "instant" ? get_string("stepTypeForConversion") : std::string();
+                                     : get_string(handle_.get(), "stepRange");
+  const std::string conversion_type =
+      step_type == "instant" ? get_string(handle_.get(), "stepTypeForConversion") : std::string();
   f.time_range_text = time_range_words(step_type, conversion_type, step_range);
   return f;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inventory_line.h"
+#include "records/inventory_line.h"
 
 struct grib_handle;
 
@@ -39,15 +39,15 @@ class GribMessage {
   std::string short_name() const;
   // The inventory fields of this GRIB1 message but its record number: the product definition
   // octets as they stand in the message, and ecCodes' words for the level and time range.
-  InventoryFields inventory_fields() const;
+  quillmere::records::InventoryFields inventory_fields() const;
   GridShape shape() const;
   // Decodes the values in the order they are stored (scanning mode not
   // applied), points missing by the bitmap set to `missing`. Reuses `values`.
   void read_values(std::vector<double>& values, double missing) const;
 
  private:
-  long get_long(const char* key) const;
-  std::string get_string(const char* key) const;  // "unknown" when the key has no value
+  // The key's value; a key the message lacks fails, naming the record.
+  long required_long(const char* key) const;
   [[noreturn]] void fail(const std::string& what, int code) const;
   // The product definition section (from octet 1), or nullptr when the message is too short.
   const unsigned char* product_definition() const;

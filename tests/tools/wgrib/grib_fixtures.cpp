@@ -166,6 +166,10 @@ std::vector<std::vector<std::string>> grib1_texts(const std::filesystem::path& p
   return all;
 }
 
+void for_each_grib1_message(const std::filesystem::path& path, const std::function<void(grib_handle*)>& visit) {
+  for_each_grib1(path, visit);
+}
+
 std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path) {
   std::vector<std::vector<double>> all;
   for_each_grib1(path, [&all](grib_handle* h) { all.push_back(values_of(h)); });

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct grib_handle;
 
 // Small GRIB messages made with ecCodes for the tests, and the dump that
 // quillmere expects for a file, computed independently of wgrib's code.
@@ -57,6 +60,9 @@ std::vector<std::vector<long>> grib1_keys(const std::filesystem::path& path, con
 // key the message lacks).
 std::vector<std::vector<std::string>> grib1_texts(const std::filesystem::path& path,
                                                   const std::vector<std::string>& keys);
+
+// Calls `visit` with every GRIB1 message of `path`, in file order, as ecCodes reads it.
+void for_each_grib1_message(const std::filesystem::path& path, const std::function<void(grib_handle*)>& visit);
 
 // The decoded values of every GRIB1 message of `path`, in stored order.
 std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path& path);

@@ -90,16 +90,24 @@ std::variant<TimeStep, Refusal> time_step(const GribFacts& f, const Settings& se
                     "time step in hours: records hold " + records::duration_text(first.length()) + " each (" +
                         records::time_range_words(first.range) + "), record 1 from " + time_text(first.start())};
   }
-  if (!f.second_valid) {
+  if (f.records < 2) {
     return Refusal{"the file holds one record: the time step cannot be read from it; give --time-step HOURS"};
   }
-  const long long minutes = *f.second_valid - f.first_valid;
-  if (minutes <= 0 || minutes % 60 != 0) {
-    return Refusal{"the first two records are valid at " + f.first_valid_text + " and " + f.second_valid_text +
-                   ", not a whole number of hours apart: " + look + ", or give --time-step"};
+  if (!f.first_time || !f.second_time) {
+    return Refusal{"record " + std::string(f.first_time ? "2" : "1") +
+                   " has no single validity time (a climatology, or a time unit of months): the time step cannot "
+                   "be read from it; " +
+                   look + ", or give --time-step"};
   }
-  return TimeStep{static_cast<long>(minutes / 60), "time step in hours: records 1 and 2 are valid at " +
-                                                       f.first_valid_text + " and " + f.second_valid_text};
+  // Validity times: the instant, or the end of the period held.
+  const std::int64_t first = f.first_time->end();
+  const std::int64_t second = f.second_time->end();
+  const std::string valid = "valid at " + time_text(first) + " and " + time_text(second);
+  if (second <= first || (second - first) % kHour != 0) {
+    return Refusal{"the first two records are " + valid + ", not a whole number of hours apart: " + look +
+                   ", or give --time-step"};
+  }
+  return TimeStep{static_cast<long>((second - first) / kHour), "time step in hours: records 1 and 2 are " + valid};
 }
 
 }  // namespace

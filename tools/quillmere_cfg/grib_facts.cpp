@@ -3,14 +3,12 @@
 #include <eccodes.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "base/error.h"
-#include "calendar/gregorian_calendar.h"
 #include "grib_keys.h"
 #include "record_time.h"
 
@@ -25,21 +23,6 @@ using Handle = std::unique_ptr<codes_handle, int (*)(codes_handle*)>;
 using grib_common::get_double;
 using grib_common::get_long;
 using grib_common::get_string;
-
-// Minutes of validityDate (YYYYMMDD) and validityTime (HHMM) from the start of day number 0,
-// and the text.
-long long valid_minutes(codes_handle* h, std::string& text) {
-  const long date = get_long(h, "validityDate");
-  const long time = get_long(h, "validityTime");
-  const auto year = static_cast<std::int32_t>(date / 10000);
-  const auto month = static_cast<std::int32_t>(date / 100 % 100);
-  const auto day = static_cast<std::int32_t>(date % 100);
-  char shown[96];
-  std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02ld:%02ld", year, month, day, time / 100, time % 100);
-  text = shown;
-  const long long days = quillmere::calendar::JULIAN(year, month, day);
-  return (days * 24 + time / 100) * 60 + time % 100;
-}
 
 }  // namespace
 
@@ -64,7 +47,10 @@ GribFacts read_grib_facts(const std::string& path) {
       continue;
     }
     ++records;
-    if (const auto time = grib_common::record_time(h.get()); time && timed) {
+    const std::optional<quillmere::records::RecordTime> time = grib_common::record_time(h.get());
+    if (records == 1) facts.first_time = time;
+    if (records == 2) facts.second_time = time;
+    if (time && timed) {
       facts.times.push_back(*time);
     } else {
       timed = false;
@@ -84,13 +70,11 @@ GribFacts read_grib_facts(const std::string& path) {
       facts.j_scans_positively = get_long(h.get(), "jScansPositively") != 0;
       facts.short_name = get_string(h.get(), "shortName");
       facts.units = get_string(h.get(), "units");
-      facts.first_valid = valid_minutes(h.get(), facts.first_valid_text);
-    } else if (records == 2) {
-      facts.second_valid = valid_minutes(h.get(), facts.second_valid_text);
     }
     if (records >= 2 && (records == kRecordsSurveyed || !timed)) break;
   }
   if (records == 0 && facts.edition == 1) throw quillmere::Error(path, 0, "no GRIB message found");
+  facts.records = records;
   return facts;
 }
 

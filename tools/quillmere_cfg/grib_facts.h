@@ -1,7 +1,6 @@
 #pragma once
 // What quillmere-cfg needs to know of a GRIB file: the grid of its first GRIB1 record, its
-// parameter and units, the validity times of its first two records, and what its first few
-// records hold.
+// parameter and units, and what its first few records hold (which gives their validity times).
 
 #include <optional>
 #include <string>
@@ -27,14 +26,13 @@ struct GribFacts {
   bool j_scans_positively = false;  // rows south to north
   std::string short_name;
   std::string units;  // ecCodes' units of the parameter: "K", "m", "kg m**-2", "kg m**-2 s**-1"...
-  // Validity times of the first two GRIB1 records, in minutes from any fixed point; nothing
-  // when the file holds one record.
-  long long first_valid = 0;
-  std::optional<long long> second_valid;
-  std::string first_valid_text;  // "2017-01-01 00:00"
-  std::string second_valid_text;
+  long records = 0;   // GRIB1 records read: the first few
+  // What the first two GRIB1 records hold, each on its own (their validity times are the ends);
+  // nothing for a record of no single time (a climatology, a unit of months) or not in the file.
+  std::optional<quillmere::records::RecordTime> first_time;
+  std::optional<quillmere::records::RecordTime> second_time;
   // What the first GRIB1 records hold (a few: enough to tell an accumulation layout), in file
-  // order; empty when one of them has no single time (a climatology, a unit of months).
+  // order; empty when one of them has no single time.
   std::vector<quillmere::records::RecordTime> times;
 };
 

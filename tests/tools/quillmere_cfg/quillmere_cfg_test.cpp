@@ -132,6 +132,16 @@ TEST(QuillmereCfg, GridsR2cCannotHoldAreRefusedWithTheCommandThatFixesThem) {
        "quillmere-cfg: in.grb: the file holds one record: the time step cannot be read from it; give --time-step "
        "HOURS\n"},
       {"not GRIB", "station,date,precipitation\n", "quillmere-cfg: in.grb: no GRIB message found\n"},
+      // Records of no single time (an average of forecasts) give no step between them.
+      {"no single time", two_records({{"timeRangeIndicator", 113}, {"P1", 24}, {"P2", 24}}),
+       "quillmere-cfg: in.grb: record 1 has no single validity time (a climatology, or a time unit of months): the "
+       "time step cannot be read from it; look at them with `grib_ls -p dataDate,dataTime,stepType,stepRange "
+       "in.grb`, or give --time-step\n"},
+      // Times in minutes are read from the octets, without a word from ecCodes on standard error.
+      {"half past", two_records({{"indicatorOfUnitOfTimeRange", 0}, {"P1", 30}}),
+       "quillmere-cfg: in.grb: records are valid at 00:30 and 06:30 UTC (instant 30m), but a frame stands for the "
+       "step from 00, 06, 12 or 18 UTC and its record must be valid at the step's start: take the records valid at "
+       "00, 06, 12 and 18 UTC\n"},
   };
   for (const Case& c : cases) {
     WorkFolder folder;

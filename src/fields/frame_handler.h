@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "calendar/gregorian_calendar.h"
+#include "calendar/frame_clock.h"
 #include "fields/grid.h"
 
 namespace quillmere::fields {

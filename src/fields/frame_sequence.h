@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calendar/gregorian_calendar.h"
+#include "calendar/frame_clock.h"
 #include "fields/frame_handler.h"
 #include "fields/grid.h"
 #include "fields/side_files.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "calendar/gregorian_calendar.h"
+#include "calendar/frame_clock.h"
 #include "fields/frame_sequence.h"
 #include "fields/pipelined_frames.h"
 #include "ingest/decoder_run.h"

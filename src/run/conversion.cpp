@@ -11,10 +11,10 @@
 #include "fields/pipelined_frames.h"
 #include "ingest/decoder_run.h"
 #include "ingest/dump_reader.h"
-#include "ingest/node_list.h"
 #include "ingest/record_check.h"
 #include "output/fixed_line.h"
 #include "output/free_form_writer.h"
+#include "output/node_list.h"
 #include "records/field_names.h"
 #include "run/progress.h"
 #include "text/record_source.h"
@@ -81,7 +81,7 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
   // thousands would otherwise fill the disk with nodes before the mistake is seen.
   std::optional<output::StagedFile> node_list;
   fields::Grid SUM = ingest::read_dump({cfg.grid.xcount, cfg.grid.ycount}, clock, console, dump, counted,
-                                       [&] { node_list.emplace(ingest::write_node_list(cfg.grid)); });
+                                       [&] { node_list.emplace(output::write_node_list(cfg.grid)); });
   pipeline.finish();
   return {std::move(SUM), sequence.counts(), std::move(node_list)};
 }

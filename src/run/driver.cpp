@@ -11,8 +11,8 @@
 #include "calendar/gregorian_calendar.h"
 #include "fields/side_files.h"
 #include "ingest/decoder_run.h"
-#include "ingest/node_list.h"
 #include "output/free_form_writer.h"
+#include "output/node_list.h"
 #include "output/r2c_header.h"
 #include "output/sink.h"
 #include "output/staged_file.h"
@@ -135,7 +135,7 @@ int run_program(const Invocation& invocation) {
   // Every output is written as NAME.partial and put in place only when the run has written
   // them all: a run that fails leaves the earlier outputs as they were, and says where its own
   // writing is.
-  std::vector<std::string> outputs = {names.frame_file, ingest::kNodeListFile, fields::side_file_name(888),
+  std::vector<std::string> outputs = {names.frame_file, output::kNodeListFile, fields::side_file_name(888),
                                       fields::side_file_name(777)};
   try {
     convert_and_put_in_place(invocation, names, cfg, checked.year, console, outputs);

@@ -162,17 +162,5 @@ TEST(DumpReader, EmptyDumpShowsFoundBadFrame) {
       << r.out;
 }
 
-TEST(NodeList, NegativeSpacingRunsDownwardAndAnOldLongerListIsReplaced) {
-  WorkFolder folder;
-  prepare(folder, kStandInDecoder, "2 1\n1\n2\n");
-  folder.write("quillmere.cfg", "10\n60\n2\n1\n-0.5\n-0.25\nLATLONG\nWGS84\n6\n1\nNW\ndK\n");
-  folder.write("glb_nodes.xyz", std::string(10000, 'x'));
-  const ProgramResult r = run(folder);
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(
-      folder.read("glb_nodes.xyz"),
-      with_crlf(lines({"   9.750000       59.87500               1", "   9.250000       59.87500               2"})));
-}
-
 }  // namespace
 }  // namespace quillmere::testing

@@ -1,4 +1,4 @@
-#include "ingest/node_list.h"
+#include "output/node_list.h"
 
 #include <new>
 #include <vector>
@@ -7,11 +7,11 @@
 #include "output/free_form_writer.h"
 #include "output/sink.h"
 
-namespace quillmere::ingest {
+namespace quillmere::output {
 
-output::StagedFile write_node_list(const output::R2cGrid& grid, const std::string& path) {
-  output::StagedFile staged = output::StagedFile::create(path);
-  output::Sink& file = staged.sink();
+StagedFile write_node_list(const R2cGrid& grid, const std::string& path) {
+  StagedFile staged = StagedFile::create(path);
+  Sink& file = staged.sink();
   const std::int32_t rows = grid.ycount > 0 ? grid.ycount : 0;
   const std::int32_t columns = grid.xcount > 0 ? grid.xcount : 0;
   std::vector<float> LON;
@@ -29,11 +29,11 @@ output::StagedFile write_node_list(const output::R2cGrid& grid, const std::strin
     const float LAT = (grid.yOrigin + static_cast<float>(j - 1) * grid.yDelta) + grid.yDelta / 2.0f;
     for (std::int32_t i = 1; i <= columns; ++i) {
       ++node;
-      output::FreeFormRecord(file).real(LON[static_cast<std::size_t>(i - 1)]).real(LAT).integer(node).end();
+      FreeFormRecord(file).real(LON[static_cast<std::size_t>(i - 1)]).real(LAT).integer(node).end();
     }
   }
   staged.close();
   return staged;
 }
 
-}  // namespace quillmere::ingest
+}  // namespace quillmere::output

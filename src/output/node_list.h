@@ -7,7 +7,7 @@
 #include "output/r2c_grid.h"
 #include "output/staged_file.h"
 
-namespace quillmere::ingest {
+namespace quillmere::output {
 
 inline constexpr const char* kNodeListFile = "glb_nodes.xyz";
 
@@ -15,6 +15,6 @@ inline constexpr const char* kNodeListFile = "glb_nodes.xyz";
 // origin. The row and column centres, LAT and LON, are computed in float, in this order: origin + (index - 1) * delta,
 // then + delta / 2. Returns the file, closed, for the run to put in place with its other outputs.
 // Throws Error naming the file when it cannot be written.
-output::StagedFile write_node_list(const output::R2cGrid& grid, const std::string& path = kNodeListFile);
+StagedFile write_node_list(const R2cGrid& grid, const std::string& path = kNodeListFile);
 
-}  // namespace quillmere::ingest
+}  // namespace quillmere::output

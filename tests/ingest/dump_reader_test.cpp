@@ -1,5 +1,6 @@
 // The dump reader on in-memory dumps: where each value lands, how frames are stamped and
-// counted, and when the loop ends.
+// counted, and when the loop ends; and seen from the working folder, a run whose decoder writes
+// a bad dump.
 #include "ingest/dump_reader.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "base/error.h"
 #include "output/sink.h"
+#include "stand_in_run.h"
 #include "support/program_run.h"
 
 namespace quillmere::ingest {
@@ -133,3 +135,62 @@ TEST(DumpReader, EndOfTheDumpInsideAHeaderIsATruncatedDump) {
 
 }  // namespace
 }  // namespace quillmere::ingest
+
+namespace quillmere::testing {
+namespace {
+
+TEST(DumpReader, BadDumpsStopTheRunNamingTheDumpAndTheFrameAndKeepWrittenFrames) {
+  const std::string frame1 =
+      ":frame    1    1     \"2017/01/01  01:00\"\n   4.000   5.000   6.000\n"
+      "   1.000   2.000   3.000\n:EndFrame\n";
+  struct Case {
+    std::string name, dump, message;
+    bool first_frame_written;
+  };
+  const Case cases[] = {
+      {"empty dump", "", "temp.txt: the dump holds no frame", false},
+      {"text for a header", "grid\n1\n", "temp.txt, record 1: the first frame header is not two integers: found 'grid'",
+       false},
+      {"first frame of another size", "4 2\n",
+       "temp.txt, record 1: frame 1 is 4 x 2 (columns x rows) but quillmere.cfg declares 3 x 2", false},
+      {"enormous counts", "2000000000 2000000000\n", "frame 1 is 2000000000 x 2000000000", false},
+      {"bad value", kDumpFrame + "3 2\n1\n2\nabc\n",
+       "temp.txt, record 11: 'abc' is not a number (frame 2, value 3 of 6)", true},
+      {"not a number", kDumpFrame + "3 2\n1\nnan\n", "'nan' is not a number (frame 2, value 2 of 6)", true},
+      {"infinite value", kDumpFrame + "3 2\ninf\n", "'inf' is not a number (frame 2, value 1 of 6)", true},
+      {"too large for a float", kDumpFrame + "3 2\n1e39\n", "'1e39' is not a number (frame 2, value 1 of 6)", true},
+      {"truncated", kDumpFrame + "3 2\n1\n2\n", "temp.txt: the dump ends inside frame 2, value 3 of 6", true},
+      {"frame of another size", kDumpFrame + "3 3\n",
+       "temp.txt, record 8: frame 2 is 3 x 3 (columns x rows) but frame 1 is 3 x 2", true},
+      {"text for a later header", kDumpFrame + "next\n",
+       "temp.txt, record 8: the header of frame 2 is not two integers", true},
+      {"later header cut short", kDumpFrame + "3\n",
+       "temp.txt, record 8: the dump ends inside the header of frame 2 (truncated dump?)", true},
+  };
+  for (const auto& c : cases) {
+    WorkFolder folder;
+    prepare(folder, kStandInDecoder, c.dump);
+    const ProgramResult r = run(folder);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Normal ending"), std::string::npos);
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c.partial"),
+              header_only() + (c.first_frame_written ? with_crlf(frame1) : ""));
+    EXPECT_FALSE(folder.exists("glb_2017_pcp.r2c"));
+    EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c"));
+    EXPECT_FALSE(folder.exists("2017_sum_pcp.r2c.partial"));
+  }
+}
+
+TEST(DumpReader, EmptyDumpShowsFoundBadFrame) {
+  WorkFolder folder;
+  prepare(folder, kStandInDecoder, "");
+  const ProgramResult r = run(folder);
+  EXPECT_NE(r.out.find("\n xcount,ycount           0           0\n Found bad frame in temp.txt            \n"),
+            std::string::npos)
+      << r.out;
+}
+
+}  // namespace
+}  // namespace quillmere::testing

@@ -102,8 +102,9 @@ void dump_grib_file(const DumpOptions& options, std::FILE* inventory, std::FILE*
     if (std::fflush(inventory) != 0 || std::ferror(inventory)) {
       throw quillmere::Error("", 0, "cannot write the inventory to standard output");
     }
-  } catch (const quillmere::Error&) {
-    // Keep what was dumped before the failure: the records are whole.
+  } catch (...) {
+    // Keep what was dumped before the failure (an error, or a record too large for memory): the
+    // records are whole.
     if (out) {
       try {
         out->close();

@@ -1,5 +1,6 @@
 // wgrib: the inventory of a GRIB edition 1 file, and its records dumped as text for quillmere.
 #include <cstdio>
+#include <new>
 #include <span>
 #include <string>
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const quillmere::Error& e) {
     report_error(e);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    report_error(
+        quillmere::Error(std::get<wgrib::DumpOptions>(command).input, 0, "not enough memory to decode its records"));
     return 1;
   }
 }

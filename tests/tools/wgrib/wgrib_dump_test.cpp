@@ -500,6 +500,33 @@ TEST(WgribDump, RecordOnAnUndefinedPredefinedGridIsNamed) {
   EXPECT_EQ(read_file(dir / "out.txt").substr(0, 4), "4 3\n") << "the record before stays";
 }
 
+// A record whose values do not fit in memory (a constant field of 20000 x 20000 points takes a
+// few bytes in the file, 3.2 GB decoded) stops the dump with a message and exit status 1, after
+// the records before it; wgrib runs in a shell that limits its memory to 1 GB.
+TEST(WgribDump, RecordTooLargeForMemoryFailsNamingTheFileAfterTheRecordsBeforeIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+  TempDir dir;
+  RegularGrib grib;
+  grib.values = std::vector<double>(12, 7.0);
+  write_file(dir / "small.grb", encode_regular_grib1(grib));
+  const RunResult grown =
+      wgrib_test::run_program(GRIB_SET_BINARY, {"-s", "Ni=20000,Nj=20000", "small.grb", "huge.grb"}, dir.path());
+  ASSERT_EQ(grown.exit_code, 0) << grown.err;
+  write_file(dir / "in.grb", read_file(dir / "small.grb") + read_file(dir / "huge.grb"));
+
+  const RunResult run = wgrib_test::run_program(
+      "/bin/sh",
+      {"-c", "ulimit -v 1000000 && exec \"$0\" \"$@\"", WGRIB_BINARY, "in.grb", "-d", "all", "-text", "-o", "out.txt"},
+      dir.path());
+
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "wgrib: in.grb: not enough memory to decode its records\n");
+  EXPECT_EQ(run.out, "1:0:d=17010101:tp:kpds5=61:kpds6=1:kpds7=0:TR=0:P1=0:P2=0:TimeU=1:surface:instant 0:NAve=0\n");
+  EXPECT_EQ(read_file(dir / "out.txt"), "4 3\n7\n7\n7\n7\n7\n7\n7\n7\n7\n7\n7\n7\n");
+}
+
 TEST(WgribDump, MissingInputFailsNamingItAfterCreatingOut) {
   TempDir dir;
   write_file(dir / "out.txt", "stale dump from an earlier run\n");

@@ -77,49 +77,59 @@ std::string general(float v, int precision) {
                      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, precision).ptr);
 }
 
+// Each text says whether the fast path takes it: a mantissa below 2^24 times 10^-10..10^10 in
+// float, else one whose product with 10^0..10^22 is exact in double, and zero; the rest is left
+// to the full rules (where it must still agree with from_chars, which check_text asserts).
 TEST(PlainReal, TrickyTexts) {
-  const char* const taken[] = {
-      "0",
-      "-0",
-      "0.0",
-      "-0.000",
-      "1",
-      "-1",
-      "243.592",
-      "9.999e+20",
-      "9.999E+20",
-      "1e5",
-      "1E-5",
-      "-2.5e-3",
-      "1.",
-      "-.5",
-      ".5",
-      "16777216",
-      "16777217",
-      "16777218",
-      "16777219",
-      "33554433",
-      "9007199254740991",
-      "4.5e15",
-      "0.1",
-      "0.3",
-      "3.4028235e38",
-      "1e22",
-      "1e10",
-      "1e-10",
-      "123456e-10",
-      "0e9999",
-      "1.17549e-38",
-      "00000000001",
-      "1234567890123456789",
-      "0.0000000000000000001",
-      "3.4028234e+38",
-      "340282350000000000000000000000000000000",
+  struct Case {
+    const char* text;
+    bool taken;
   };
-  for (const char* t : taken) check_text(t);
-  // Halfway between two floats: ties to even, as from_chars.
-  for (std::uint32_t m = (1u << 24); m < (1u << 24) + 64; ++m) check_text(std::to_string(2 * m + 1));
-  for (int e = 0; e <= 22; ++e) check_text("16777217e" + std::to_string(e));
+  const Case cases[] = {
+      {"0", true},
+      {"-0", true},
+      {"0.0", true},
+      {"-0.000", true},
+      {"1", true},
+      {"-1", true},
+      {"243.592", true},
+      {"9.999e+20", true},
+      {"9.999E+20", true},
+      {"1e5", true},
+      {"1E-5", true},
+      {"-2.5e-3", true},
+      {"1.", true},
+      {"-.5", true},
+      {".5", true},
+      {"16777216", true},
+      {"16777217", true},  // above 2^24: exact in double, rounded once to float
+      {"16777218", true},
+      {"16777219", true},
+      {"33554433", true},
+      {"9007199254740991", true},  // 2^53 - 1
+      {"4.5e15", true},
+      {"0.1", true},
+      {"0.3", true},
+      {"3.4028235e38", false},  // 10^31: beyond both fast paths
+      {"1e22", true},           // the largest power of ten exact in double
+      {"1e10", true},
+      {"1e-10", true},
+      {"123456e-10", true},
+      {"0e9999", true},        // zero, whatever the exponent
+      {"1.17549e-38", false},  // 10^-43
+      {"00000000001", true},
+      {"1234567890123456789", false},    // beyond 2^53
+      {"0.0000000000000000001", false},  // 20 digits
+      {"3.4028234e+38", false},
+      {"340282350000000000000000000000000000000", false},  // 39 digits
+  };
+  for (const Case& c : cases) EXPECT_EQ(check_text(c.text), c.taken) << "'" << c.text << "'";
+  // Halfway between two floats: exact in double, then ties to even, as from_chars.
+  for (std::uint32_t m = (1u << 24); m < (1u << 24) + 64; ++m) {
+    EXPECT_TRUE(check_text(std::to_string(2 * m + 1))) << 2 * m + 1;
+  }
+  // 16777217 x 10^e is exact in double up to e = 12 (16777217 x 5^12 < 2^53), not beyond.
+  for (int e = 0; e <= 22; ++e) EXPECT_EQ(check_text("16777217e" + std::to_string(e)), e <= 12) << e;
 }
 
 TEST(PlainReal, RefusesWhatItMustLeaveToTheFullRules) {

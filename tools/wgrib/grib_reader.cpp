@@ -66,7 +66,7 @@ quillmere::records::InventoryFields GribMessage::inventory_fields() const {
   if (pds == nullptr) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
   quillmere::records::InventoryFields f;
   f.offset = offset();
-  // In this order, as before: a missing dataDate is named before a missing dataTime.
+  // dataDate first: a message lacking both keys is said to lack dataDate.
   const long date = data_date();
   quillmere::records::set_reference_time(f, date, data_time());
   f.name = short_name();

@@ -1,13 +1,13 @@
 #pragma once
 // One writer for the console and every output file. Lines are laid out into a large
-// memory buffer and written in big blocks; console lines end with LF, file lines with
-// CR LF. Every write failure is reported as an Error naming the file.
+// memory buffer and written in big blocks (base/file_writer.h); console lines end with LF,
+// file lines with CR LF. Every write failure is reported as an Error naming the file.
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "base/file_writer.h"
 
 namespace quillmere::output {
 
@@ -26,12 +26,12 @@ class Sink {
   static Sink& console();
 
   Sink(int fd, std::string name, LineEnd line_end, bool owns_fd, std::size_t capacity);
-  Sink(Sink&& other) noexcept;
+  Sink(Sink&& other) noexcept = default;
   Sink& operator=(Sink&&) = delete;
   Sink(const Sink&) = delete;
   ~Sink();  // best-effort flush and close, for runs already failing; close() reports
 
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) { file_.append(bytes); }
   void end_line();
   void line(std::string_view text) {
     write(text);
@@ -40,23 +40,18 @@ class Sink {
 
   // Room for `count` bytes at the end of the buffer; hand the end of what was written
   // to commit(). Lets a whole grid row be formatted in place.
-  char* reserve(std::size_t count);
-  void commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  char* reserve(std::size_t count) { return file_.room(count); }
+  void commit(char* end) { file_.commit(end); }
 
-  void flush();  // throws Error on failure
-  void close();  // flush, then close the file; throws Error on failure
-  bool is_open() const { return fd_ >= 0; }
-  const std::string& name() const { return name_; }
+  void flush() { file_.flush(); }  // throws Error on failure
+  // Flush, then close the file; throws Error on failure. A closed file gives its buffer back.
+  void close() { file_.close(); }
+  bool is_open() const { return file_.is_open(); }
+  const std::string& name() const { return file_.name(); }
 
  private:
-  void write_out(const char* data, std::size_t size);
-
-  int fd_;
-  std::string name_;
+  FileWriter file_;
   LineEnd line_end_;
-  bool owns_fd_;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
 };
 
 }  // namespace quillmere::output

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 
 namespace quillmere::fields {
 
@@ -19,36 +20,24 @@ PipelinedFrames::PipelinedFrames(FrameSequence& sequence, std::int32_t rows, std
 
 PipelinedFrames::~PipelinedFrames() {
   if (!threaded_) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
+  jobs_.close();  // the jobs handed over are still done
   writer_.join();
   // Every write failure is thrown to the caller (by finish() at the latest), unless the
   // reader's own failure is already on its way.
-  assert(!failure_ || failure_thrown_ || std::uncaught_exceptions() > 0);
+  assert(!failed_ || failure_thrown_ || std::uncaught_exceptions() > 0);
 }
 
 void PipelinedFrames::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (jobs_.empty()) return;  // stopping, with everything handed over written
-    std::function<void()> job = std::move(jobs_.front());
-    jobs_.pop_front();
-    busy_ = true;
-    lock.unlock();
+  while (std::optional<std::function<void()>> job = jobs_.pop()) {
     try {
-      if (!failure_) job();
+      (*job)();
     } catch (...) {
-      lock.lock();
-      failure_ = std::current_exception();
-      lock.unlock();
+      failed_ = true;
+      done_.close(std::current_exception());  // what was handed over after it is dropped
+      jobs_.stop();
+      return;
     }
-    lock.lock();
-    busy_ = false;
-    changed_.notify_all();
+    done_.push(Done{});
   }
 }
 
@@ -57,19 +46,16 @@ void PipelinedFrames::submit(std::function<void()> job) {
     job();
     return;
   }
-  {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-  }
-  changed_.notify_all();
+  wait_until_away(kJobsAway - 1);  // only more than a frame and its probe line between two frames wait here
+  if (jobs_.push(std::move(job))) ++away_;
 }
 
-void PipelinedFrames::wait_idle() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-  if (failure_) {
-    failure_thrown_ = true;
-    std::rethrow_exception(failure_);
+void PipelinedFrames::wait_until_away(std::size_t most) {
+  try {
+    for (; away_ > most; --away_) done_.pop();
+  } catch (...) {
+    failure_thrown_ = true;  // and thrown again by every later wait
+    throw;
   }
 }
 
@@ -81,7 +67,7 @@ void PipelinedFrames::frame_body(Grid& VAL, Grid& SUM, std::int32_t frame_counte
   }
   // The thread is done with the previous frame's copy once it is idle. VAL itself stays
   // with the reader: a null value in the next frame keeps this frame's value.
-  wait_idle();
+  wait_until_away(0);
   std::copy(VAL.cells().begin(), VAL.cells().end(), copy_.cells().begin());
   submit([this, decimals, frame_counter, time] { sequence_.write_frame(copy_, decimals, frame_counter, time); });
 }
@@ -92,7 +78,7 @@ void PipelinedFrames::probe(const Grid& VAL, const Grid& SUM, const calendar::Fr
 }
 
 void PipelinedFrames::finish() {
-  if (threaded_) wait_idle();
+  if (threaded_) wait_until_away(0);
 }
 
 }  // namespace quillmere::fields

@@ -3,14 +3,12 @@
 // rows, the frame and probe lines), the caller's thread reads and processes frame n + 1.
 // The files receive exactly the bytes, in exactly the order, of the one-thread sequence.
 
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <thread>
 
+#include "base/channel.h"
 #include "fields/frame_handler.h"
 #include "fields/frame_sequence.h"
 
@@ -39,20 +37,26 @@ class PipelinedFrames : public FrameHandler {
   void finish();
 
  private:
+  // Jobs go to the thread, and each comes back as done (or the thread's failure): the caller
+  // waits for every job to be done before it reuses the copy, so at most a frame and its probe
+  // line are on their way between two frames.
+  static constexpr std::size_t kJobsAway = 2;
+  struct Done {};
+
   void submit(std::function<void()> job);
-  void wait_idle();
+  // Waits until at most `most` jobs are away; throws the thread's failure, at every call once
+  // it has failed.
+  void wait_until_away(std::size_t most);
   void run();
 
   FrameSequence& sequence_;
   Grid copy_;  // the frame being written by the thread
   bool threaded_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::function<void()>> jobs_;
-  bool busy_ = false;
-  bool stopping_ = false;
+  Channel<std::function<void()>> jobs_{kJobsAway};
+  Channel<Done> done_{kJobsAway};
+  std::size_t away_ = 0;  // jobs handed over and not yet seen done
+  bool failed_ = false;   // the thread stopped on a failure (read once it has ended)
   bool failure_thrown_ = false;
-  std::exception_ptr failure_;
   std::thread writer_;
 };
 

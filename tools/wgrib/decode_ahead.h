@@ -1,12 +1,12 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
-#include <exception>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "base/channel.h"
 #include "grib_reader.h"
 #include "inventory_line.h"
 
@@ -42,20 +42,13 @@ class DecodeAhead {
 
  private:
   void read_all(GribFileReader& reader, bool decode_values, double missing);
-  // Waits for a free slot; false when told to stop.
-  bool wait_for_room();
 
-  std::vector<DecodedRecord> slots_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t filled_ = 0;    // slots written by the reader and not yet released by the caller
-  std::size_t produced_ = 0;  // records published, counted from the start
-  std::size_t consumed_ = 0;  // records handed to the caller
-  bool holding_ = false;      // the caller holds slot consumed_ - 1
-  bool finished_ = false;
-  bool stop_ = false;
-  long skipped_ = 0;
-  std::exception_ptr failure_;
+  // `depth` records go round: decoded ones to the caller, spent ones back to be filled again
+  // (their storage kept), so that waiting for a spent one is waiting for room.
+  quillmere::Channel<DecodedRecord> decoded_;
+  quillmere::Channel<DecodedRecord> spent_;
+  std::optional<DecodedRecord> current_;  // the caller's
+  std::atomic<long> skipped_ = 0;
   std::thread thread_;
 };
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "base/error.h"
@@ -21,12 +20,6 @@ int null_fd() {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("FORT888", "/dev/null", 1);
-  setenv("FORT777", "/dev/null", 1);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   using namespace quillmere;
@@ -40,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   output::Sink console(null_fd(), "console", output::Sink::LineEnd::lf, false, 4096);
   output::Sink frame_file(null_fd(), "glb_2017_pcp.r2c", output::Sink::LineEnd::crlf, false, 1 << 16);
-  fields::SideFiles side_files;
+  fields::SideFiles side_files({.frame_lines = "/dev/null", .probe_lines = "/dev/null"});
   try {
     text::RecordSource source = text::RecordSource::from_text("temp.txt", dump);
     fields::FrameSequence sequence(settings, frame_file, side_files);

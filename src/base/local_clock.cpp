@@ -4,8 +4,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace quillmere {
@@ -19,16 +17,17 @@ ClockText clock_text(const std::tm& t, int milliseconds) {
   return {day, time};
 }
 
-// SOURCE_DATE_EPOCH as seconds, when it holds a whole non-negative number.
-bool fixed_epoch(long long& seconds) {
-  const char* text = std::getenv("SOURCE_DATE_EPOCH");
-  if (text == nullptr || *text == '\0') return false;
-  const char* end = text + std::strlen(text);
-  const auto [after, ec] = std::from_chars(text, end, seconds);
-  return ec == std::errc() && after == end && seconds >= 0;
-}
-
 }  // namespace
+
+std::optional<long long> read_source_date_epoch(const SettingLookup& lookup) {
+  const std::string_view text = setting_text(lookup, "SOURCE_DATE_EPOCH");
+  if (text.empty()) return std::nullopt;
+  const char* const end = text.data() + text.size();
+  long long seconds = 0;
+  const auto [after, ec] = std::from_chars(text.data(), end, seconds);
+  if (ec != std::errc() || after != end || seconds < 0) return std::nullopt;
+  return seconds;
+}
 
 ClockText clock_text_utc(long long seconds, int milliseconds) {
   const auto t = static_cast<std::time_t>(seconds);
@@ -37,9 +36,8 @@ ClockText clock_text_utc(long long seconds, int milliseconds) {
   return clock_text(utc, milliseconds);
 }
 
-ClockText read_local_clock() {
-  long long epoch = 0;
-  if (fixed_epoch(epoch)) return clock_text_utc(epoch);
+ClockText read_local_clock(std::optional<long long> fixed_epoch) {
+  if (fixed_epoch) return clock_text_utc(*fixed_epoch);
   timeval now{};
   gettimeofday(&now, nullptr);
   std::tm local{};

@@ -1,22 +1,23 @@
 #include "base/vector_unit.h"
 
-#include <cstdlib>
-
 namespace quillmere {
 namespace {
 
-bool set_in_environment(const char* name) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0';
-}
-
-VectorUnit choose() {
-  if (set_in_environment("QUILLMERE_PORTABLE")) return VectorUnit::portable;
-  if (!set_in_environment("QUILLMERE_NO_AVX512") && processor_has(VectorUnit::avx512)) return VectorUnit::avx512;
-  return processor_has(VectorUnit::avx2) ? VectorUnit::avx2 : VectorUnit::portable;
-}
+// What select_vector_unit was given; read once, by the first call of vector_unit().
+VectorSwitches selected_switches;
 
 }  // namespace
+
+VectorSwitches read_vector_switches(const SettingLookup& lookup) {
+  return {.portable = !setting_text(lookup, "QUILLMERE_PORTABLE").empty(),
+          .no_avx512 = !setting_text(lookup, "QUILLMERE_NO_AVX512").empty()};
+}
+
+VectorUnit choose_vector_unit(VectorSwitches switches, bool (*has)(VectorUnit)) {
+  if (switches.portable) return VectorUnit::portable;
+  if (!switches.no_avx512 && has(VectorUnit::avx512)) return VectorUnit::avx512;
+  return has(VectorUnit::avx2) ? VectorUnit::avx2 : VectorUnit::portable;
+}
 
 std::string_view vector_unit_name(VectorUnit unit) {
   switch (unit) {
@@ -45,8 +46,13 @@ bool processor_has(VectorUnit unit) {
 #endif
 }
 
+void select_vector_unit(VectorSwitches switches) {
+  selected_switches = switches;
+  vector_unit();
+}
+
 VectorUnit vector_unit() {
-  static const VectorUnit chosen = choose();
+  static const VectorUnit chosen = choose_vector_unit(selected_switches);
   return chosen;
 }
 

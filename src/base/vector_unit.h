@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "base/settings.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUILLMERE_X86_LOOPS 1
 #define QUILLMERE_AVX2 __attribute__((target("avx2,bmi,popcnt")))
@@ -28,9 +30,26 @@ std::string_view vector_unit_name(VectorUnit unit);
 // AVX-512 needs those and AVX-512 F, BW, VL, DQ and VBMI and BMI2. The portable loops run anywhere.
 bool processor_has(VectorUnit unit);
 
-// The unit the hot loops use, chosen on the first call: the best the processor has, kept to
-// the portable loops when the environment setting QUILLMERE_PORTABLE is set (not empty), to
-// AVX2 at most when QUILLMERE_NO_AVX512 is.
+// What the user allows of the vector unit: QUILLMERE_PORTABLE keeps to the portable loops,
+// QUILLMERE_NO_AVX512 to AVX2 at most (each when set, not empty). For measuring and comparing.
+struct VectorSwitches {
+  bool portable = false;
+  bool no_avx512 = false;
+};
+
+// The two switches, as `lookup` gives them.
+VectorSwitches read_vector_switches(const SettingLookup& lookup);
+
+// The best unit that `has` (processor_has, or a test's stand-in) says the processor can run,
+// within `switches`.
+VectorUnit choose_vector_unit(VectorSwitches switches, bool (*has)(VectorUnit) = processor_has);
+
+// Fixes the unit of this process to choose_vector_unit(switches). main calls it first, before
+// any loop runs: a later call changes nothing, the loops' tables being made on their first use.
+void select_vector_unit(VectorSwitches switches);
+
+// The unit the hot loops use: the one main selected; in a process that selected none, the best
+// the processor has.
 VectorUnit vector_unit();
 
 }  // namespace quillmere

@@ -1,17 +1,23 @@
 #include "fields/side_files.h"
 
-#include <cstdlib>
-
 namespace quillmere::fields {
+namespace {
 
-std::string side_file_name(int unit) {
-  const std::string variable = "FORT" + std::to_string(unit);
-  const char* named = std::getenv(variable.c_str());
-  return named != nullptr && *named != '\0' ? named : "fort." + std::to_string(unit);
+std::string name_or(const SettingLookup& lookup, const char* setting, const std::string& otherwise) {
+  const std::string_view named = setting_text(lookup, setting);
+  return named.empty() ? otherwise : std::string(named);
+}
+
+}  // namespace
+
+SideFileNames read_side_file_names(const SettingLookup& lookup) {
+  const SideFileNames defaults;
+  return {.frame_lines = name_or(lookup, "FORT888", defaults.frame_lines),
+          .probe_lines = name_or(lookup, "FORT777", defaults.probe_lines)};
 }
 
 output::Sink& SideFile::sink() {
-  if (!file_) file_.emplace(output::StagedFile::create(side_file_name(unit_)));
+  if (!file_) file_.emplace(output::StagedFile::create(name_));
   return file_->sink();
 }
 

@@ -1,23 +1,29 @@
 #pragma once
 // The two side files of a run: "fort.888" receives a copy of every frame line, "fort.777"
-// one probe line per frame. The environment settings FORT888 and FORT777 name other files.
-// Each is created (empty, as NAME.partial) by its first line of the run, closed, with its
-// outcome checked, by close_all(), and put in place by commit_all() when the run has ended well.
+// one probe line per frame; the settings FORT888 and FORT777 name other files. Each is created
+// (empty, as NAME.partial) by its first line of the run, closed, with its outcome checked, by
+// close_all(), and put in place by commit_all() when the run has ended well.
 
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "base/settings.h"
 #include "output/staged_file.h"
 
 namespace quillmere::fields {
 
-// The file of side file `unit` (888 or 777): FORT<unit> when set, else "fort.<unit>".
-std::string side_file_name(int unit);
+struct SideFileNames {
+  std::string frame_lines = "fort.888";
+  std::string probe_lines = "fort.777";
+};
+
+// The names that `lookup` gives: FORT888 and FORT777 where set, else the default ones.
+SideFileNames read_side_file_names(const SettingLookup& lookup);
 
 class SideFile {
  public:
-  explicit SideFile(int unit) : unit_(unit) {}
-  int unit() const { return unit_; }
+  explicit SideFile(std::string name) : name_(std::move(name)) {}
   // The file, created on first use.
   output::Sink& sink();
   // Flushes and closes the file when it was opened; throws Error naming it on failure.
@@ -26,13 +32,15 @@ class SideFile {
   void commit();
 
  private:
-  int unit_;
+  std::string name_;
   std::optional<output::StagedFile> file_;
 };
 
 struct SideFiles {
-  SideFile frame_lines{888};
-  SideFile probe_lines{777};
+  explicit SideFiles(const SideFileNames& names = {})
+      : frame_lines(names.frame_lines), probe_lines(names.probe_lines) {}
+  SideFile frame_lines;
+  SideFile probe_lines;
   void close_all() {
     frame_lines.close();
     probe_lines.close();

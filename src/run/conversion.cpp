@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string_view>
 
 #include "base/error.h"
@@ -26,19 +25,12 @@ namespace {
 constexpr std::int32_t kFileIndex = 1;
 constexpr std::int32_t kFileCount = 1;
 
-// QUILLMERE_RECORD_CHECK=warn: files meant to differ from the frame calendar (climatologies,
-// irregular steps) are converted with a warning instead of stopping the run.
-bool record_stops_are_warnings() {
-  const char* setting = std::getenv("QUILLMERE_RECORD_CHECK");
-  return setting != nullptr && std::string_view(setting) == "warn";
-}
-
 // Stops the run, before any frame is read, on records that the frame calendar would date wrongly.
-void act_on(const ingest::RecordFindings& findings, const std::string& input_name) {
+void act_on(const ingest::RecordFindings& findings, const std::string& input_name, RecordCheckMode mode) {
   for (const std::string& warning : findings.warnings) report_warning(warning);
   if (!findings.stop) return;
   const Error stop(input_name, findings.stop->record, findings.stop->text);
-  if (record_stops_are_warnings()) {
+  if (mode == RecordCheckMode::warn) {
     report_warning(stop.report() + " (converted all the same: QUILLMERE_RECORD_CHECK=warn)");
     return;
   }
@@ -48,8 +40,9 @@ void act_on(const ingest::RecordFindings& findings, const std::string& input_nam
 
 }  // namespace
 
-Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year, output::Sink& console,
-                        output::Sink& frame_file, fields::SideFiles& side_files) {
+Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year,
+                        RecordCheckMode record_check, output::Sink& console, output::Sink& frame_file,
+                        fields::SideFiles& side_files) {
   output::write_free_form(console, {std::string(54, '*')});
   // The frame clock starts on 1 January at 01 h.
   output::FixedLine line;
@@ -68,7 +61,7 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
        .input = input_name,
        .decoder = decoder});
   ingest::run_decoder(decoder, input_name, console, [&check](std::string_view line) { check.line(line); });
-  act_on(check.findings(), input_name);
+  act_on(check.findings(), input_name, record_check);
 
   text::RecordSource dump = text::RecordSource::open(ingest::kDumpFile);
   fields::FrameSequence sequence({names.APP, cfg.scale_factor, cfg.domain_code, cfg.kelvin_code}, frame_file,

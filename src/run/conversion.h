@@ -12,6 +12,7 @@
 #include "output/staged_file.h"
 #include "run/configuration.h"
 #include "run/run_names.h"
+#include "run/settings.h"
 
 namespace quillmere::run {
 
@@ -23,10 +24,12 @@ struct Conversion {
   std::optional<output::StagedFile> node_list;
 };
 
-// Decodes the input file of `names`, checks its records against the frame calendar, and
-// converts its frames, stamped from 1 January of `run_year`, into `frame_file`, with the side
-// files; the node list of the configured grid is written once the first frame has confirmed it.
-Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year, output::Sink& console,
-                        output::Sink& frame_file, fields::SideFiles& side_files);
+// Decodes the input file of `names`, checks its records against the frame calendar (records
+// that do not fit it stop the run or are warned of, as `record_check` says), and converts its
+// frames, stamped from 1 January of `run_year`, into `frame_file`, with the side files; the node
+// list of the configured grid is written once the first frame has confirmed it.
+Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year,
+                        RecordCheckMode record_check, output::Sink& console, output::Sink& frame_file,
+                        fields::SideFiles& side_files);
 
 }  // namespace quillmere::run

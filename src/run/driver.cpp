@@ -72,7 +72,8 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
                               std::int32_t checked_year, output::Sink& console, std::vector<std::string>& outputs) {
   // Only this run's partial output is then found beside its names.
   for (const std::string& name : outputs) output::remove_stale_partial(name);
-  std::optional<output::StagedFile> frame_file = setup_output_file(names, cfg, read_local_clock(), console);
+  std::optional<output::StagedFile> frame_file =
+      setup_output_file(names, cfg, read_local_clock(invocation.settings.source_date_epoch), console);
 
   // The run has one input file.
   write_free_form(console, {"# files =", std::int32_t{1}});
@@ -85,8 +86,9 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
     output::remove_stale_partial(outputs.back());
   }
 
-  fields::SideFiles side_files;
-  Conversion conversion = convert_file(names, cfg, run_year, console, frame_file->sink(), side_files);
+  fields::SideFiles side_files(invocation.settings.side_files);
+  Conversion conversion =
+      convert_file(names, cfg, run_year, invocation.settings.record_check, console, frame_file->sink(), side_files);
   frame_file->close();
   side_files.close_all();
   std::optional<output::StagedFile> total;
@@ -113,7 +115,7 @@ int run_program(const Invocation& invocation) {
   const FolderLock folder_lock;
   output::Sink& console = output::Sink::console();
   write_banner(console, "* Compile date 2024-07-31 *");
-  const ClockText start = read_local_clock();
+  const ClockText start = read_local_clock(invocation.settings.source_date_epoch);
   const RunNames names = split_argument(invocation.argument);
 
   write_free_form(console, {"fln = ", std::string_view(names.input).substr(0, 40)});
@@ -135,8 +137,9 @@ int run_program(const Invocation& invocation) {
   // Every output is written as NAME.partial and put in place only when the run has written
   // them all: a run that fails leaves the earlier outputs as they were, and says where its own
   // writing is.
-  std::vector<std::string> outputs = {names.frame_file, output::kNodeListFile, fields::side_file_name(888),
-                                      fields::side_file_name(777)};
+  std::vector<std::string> outputs = {names.frame_file, output::kNodeListFile,
+                                      invocation.settings.side_files.frame_lines,
+                                      invocation.settings.side_files.probe_lines};
   try {
     convert_and_put_in_place(invocation, names, cfg, checked.year, console, outputs);
   } catch (const Error& e) {

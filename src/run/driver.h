@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "run/settings.h"
+
 namespace quillmere::run {
 
 struct Invocation {
   std::string argument;              // the command-line argument: the input file
   std::FILE* console_input = stdin;  // where the bad-year pause reads its answer
+  Settings settings;                 // from the environment
 };
 
 // Runs the whole conversion in the working folder. Returns the exit status of a normal

@@ -4,17 +4,20 @@
 #include <span>
 
 #include "base/error.h"
+#include "base/settings.h"
+#include "base/vector_unit.h"
 #include "output/sink.h"
 #include "run/command_line.h"
 #include "run/driver.h"
 #include "run/process_start.h"
+#include "run/settings.h"
 
 namespace {
 
-int convert(const std::string& argument, const quillmere::run::ClosedStandardDescriptors& closed) {
+int convert(const std::string& argument, const quillmere::run::Settings& settings,
+            const quillmere::run::ClosedStandardDescriptors& closed) {
   using quillmere::Error;
-  quillmere::run::Invocation invocation;
-  invocation.argument = argument;
+  const quillmere::run::Invocation invocation{.argument = argument, .settings = settings};
   try {
     // The console is the run's record (the decoder's inventory, what each step did): a run
     // without one does not start.
@@ -56,8 +59,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   run::ignore_broken_pipes();
+  // The settings, once: the vector unit for the whole process (--version names it), the rest for the run.
+  quillmere::select_vector_unit(quillmere::read_vector_switches(quillmere::process_environment));
+  const run::Settings settings = run::read_settings(quillmere::process_environment);
   const run::Command command = run::parse_command_line(std::span<const char* const>(argv + 1, argv + argc));
-  if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument, closed);
+  if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument, settings, closed);
   // Anything else is --help, --version or a wrong command line.
   return *quillmere::answer_request(command, "quillmere", run::usage_text(), run::version_text);
 }

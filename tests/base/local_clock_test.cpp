@@ -2,7 +2,8 @@
 #include "base/local_clock.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
+#include "support/setting_table.h"
 
 namespace quillmere {
 namespace {
@@ -22,20 +23,30 @@ TEST(LocalClock, TextsOfTimesInUtc) {
   }
 }
 
-TEST(LocalClock, SourceDateEpochFixesTheClock) {
-  ::setenv("SOURCE_DATE_EPOCH", "1722429296", 1);
-  const ClockText fixed = read_local_clock();
+TEST(LocalClock, SourceDateEpochIsAWholeNumberOfSeconds) {
+  struct Case {
+    const char* text;  // nullptr: not set
+    std::optional<long long> epoch;
+  };
+  // Anything but a whole non-negative number of seconds leaves the clock running.
+  for (const Case& c :
+       {Case{"1722429296", 1722429296}, Case{"0", 0}, Case{nullptr, std::nullopt}, Case{"", std::nullopt},
+        Case{"-5", std::nullopt}, Case{"+5", std::nullopt}, Case{" 5", std::nullopt}, Case{"12x", std::nullopt},
+        Case{"1.5", std::nullopt}, Case{"99999999999999999999", std::nullopt}}) {
+    const SettingLookup lookup =
+        c.text != nullptr ? testing::setting_table({{"SOURCE_DATE_EPOCH", c.text}}) : testing::setting_table({});
+    EXPECT_EQ(read_source_date_epoch(lookup), c.epoch) << (c.text != nullptr ? c.text : "(not set)");
+  }
+}
+
+TEST(LocalClock, AFixedEpochFixesTheClock) {
+  const ClockText fixed = read_local_clock(1722429296);
   EXPECT_EQ(fixed.CDAY, "20240731");
   EXPECT_EQ(fixed.TIME, "123456.000");
-  // Anything but a whole number of seconds leaves the clock running.
-  for (const char* bad : {"", "-5", "12x", "1.5"}) {
-    ::setenv("SOURCE_DATE_EPOCH", bad, 1);
-    const ClockText now = read_local_clock();
-    EXPECT_EQ(now.CDAY.size(), 8u) << bad;
-    EXPECT_EQ(now.TIME.size(), 10u) << bad;
-    EXPECT_NE(now.CDAY + now.TIME, fixed.CDAY + fixed.TIME) << bad;
-  }
-  ::unsetenv("SOURCE_DATE_EPOCH");
+  const ClockText now = read_local_clock(std::nullopt);
+  EXPECT_EQ(now.CDAY.size(), 8u);
+  EXPECT_EQ(now.TIME.size(), 10u);
+  EXPECT_NE(now.CDAY + now.TIME, fixed.CDAY + fixed.TIME);
 }
 
 }  // namespace

@@ -103,11 +103,9 @@ TEST(VariableSteps, ScaleFirstByOneFloatMultiplication) {
 TEST(FrameSequence, ProbeOfOneRowAndOneColumnGrids) {
   testing::WorkFolder folder;
   const std::string probes = folder.file("probes.txt");
-  setenv("FORT777", probes.c_str(), 1);
-  setenv("FORT888", folder.file("frames.txt").c_str(), 1);
   {
     output::Sink frame_file = output::Sink::create_file(folder.file("frames.r2c"));
-    SideFiles side_files;
+    SideFiles side_files({.frame_lines = folder.file("frames.txt"), .probe_lines = probes});
     FrameSequence sequence({"TMP", 1.0f, "NW", "xx"}, frame_file, side_files);
     const calendar::FrameTime time{2457755, 2017, 1, 1, 1};
     Grid SUM(1, 3);
@@ -121,8 +119,6 @@ TEST(FrameSequence, ProbeOfOneRowAndOneColumnGrids) {
     frame_file.close();
     side_files.commit_all();
   }
-  unsetenv("FORT777");
-  unsetenv("FORT888");
   EXPECT_EQ(testing::read_file(probes),
             "        2457755    1    1.00        1.00        3.00        3.00        1.00        0.00    \r\n"
             "        2457755    1    1.00        3.00        3.00        1.00        1.00        0.00    \r\n");

@@ -22,12 +22,10 @@ struct Outputs {
 // sequence, through PipelinedFrames when `pipeline_limit` is set.
 Outputs run_frames(const std::string& app, std::optional<std::size_t> pipeline_limit) {
   quillmere::testing::WorkFolder folder;
-  setenv("FORT888", folder.file("frame_lines").c_str(), 1);
-  setenv("FORT777", folder.file("probes").c_str(), 1);
   Outputs result;
   {
     output::Sink frame_file = output::Sink::create_file(folder.file("frames.r2c"));
-    SideFiles side_files;
+    SideFiles side_files({.frame_lines = folder.file("frame_lines"), .probe_lines = folder.file("probes")});
     FrameSequence sequence({app, 0.5f, "NW", "dK"}, frame_file, side_files);
     Grid VAL(7, 11);
     Grid SUM(7, 11);
@@ -53,8 +51,6 @@ Outputs run_frames(const std::string& app, std::optional<std::size_t> pipeline_l
     result.VAL.assign(VAL.cells().begin(), VAL.cells().end());
     result.SUM.assign(SUM.cells().begin(), SUM.cells().end());
   }
-  unsetenv("FORT888");
-  unsetenv("FORT777");
   result.frames = folder.read("frames.r2c");
   result.frame_lines = folder.read("frame_lines");
   result.probes = folder.read("probes");
@@ -80,11 +76,9 @@ TEST(PipelinedFrames, AWriteFailureOnTheSecondThreadStopsTheRun) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
   quillmere::testing::WorkFolder folder;
-  setenv("FORT888", folder.file("frame_lines").c_str(), 1);
-  setenv("FORT777", folder.file("probes").c_str(), 1);
   {
     output::Sink frame_file(full, "glb_2017_pcp.r2c", output::Sink::LineEnd::crlf, true, 64);
-    SideFiles side_files;
+    SideFiles side_files({.frame_lines = folder.file("frame_lines"), .probe_lines = folder.file("probes")});
     FrameSequence sequence({"PCP", 1.0f, "NW", "dK"}, frame_file, side_files);
     PipelinedFrames pipeline(sequence, 2, 3);
     Grid VAL(2, 3);
@@ -101,8 +95,6 @@ TEST(PipelinedFrames, AWriteFailureOnTheSecondThreadStopsTheRun) {
       EXPECT_EQ(e.report(), "glb_2017_pcp.r2c: write failed: No space left on device (disk full?)");
     }
   }
-  unsetenv("FORT888");
-  unsetenv("FORT777");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/vector_unit.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
 
@@ -111,6 +112,28 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   }
   const ProgramResult version = run_in(".", QUILLMERE_BINARY, {"--version"});
   EXPECT_NE(version.out.find("\nvector unit: "), std::string::npos) << version.out;
+}
+
+// The vector-unit switches come from the environment, read when quillmere starts; --version
+// names the unit they leave.
+TEST(RunStart, TheVectorUnitSwitchesComeFromTheEnvironment) {
+  struct Case {
+    const char* portable;
+    const char* no_avx512;
+    VectorUnit unit;
+  };
+  const Case cases[] = {
+      {"", "", choose_vector_unit({})},
+      {"1", "", VectorUnit::portable},
+      {"", "1", choose_vector_unit({.no_avx512 = true})},
+  };
+  for (const Case& c : cases) {
+    RunOptions options;
+    options.environment = {{"QUILLMERE_PORTABLE", c.portable}, {"QUILLMERE_NO_AVX512", c.no_avx512}};
+    const ProgramResult version = run_in(".", QUILLMERE_BINARY, {"--version"}, options);
+    const std::string line = "\nvector unit: " + std::string(vector_unit_name(c.unit)) + "\n";
+    EXPECT_NE(version.out.find(line), std::string::npos) << version.out;
+  }
 }
 
 // A missing or unreadable input stops the run before any output is touched: an earlier run's

@@ -5,11 +5,15 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/settings.h"
+#include "base/vector_unit.h"
 #include "base/version.h"
 #include "dump_options.h"
 #include "grib_dump.h"
 
 int main(int argc, char** argv) {
+  // wgrib's settings, read once: the switches of the vector unit that lays out the value lines.
+  quillmere::select_vector_unit(quillmere::read_vector_switches(quillmere::process_environment));
   const wgrib::Command command = wgrib::parse_dump_options(std::span<const char* const>(argv + 1, argv + argc));
   if (const auto answered = quillmere::answer_request(command, "wgrib", wgrib::usage_text(), wgrib::version_text)) {
     return *answered;

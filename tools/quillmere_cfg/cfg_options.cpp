@@ -1,0 +1,56 @@
+#include "cfg_options.h"
+
+#include <charconv>
+
+namespace quillmere_cfg {
+
+Command parse_options(std::span<const char* const> args) {
+  using quillmere::UsageError;
+  Options options;
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string_view arg = args[k];
+    const bool has_value = k + 1 < args.size();
+    if (arg == "-h" || arg == "--help") return quillmere::HelpRequest{};
+    if (arg == "--version") return quillmere::VersionRequest{};
+    if (arg == "--projection" || arg == "--ellipsoid") {
+      if (!has_value || *args[k + 1] == '\0') return UsageError{std::string(arg) + " takes a text"};
+      (arg == "--projection" ? options.settings.projection : options.settings.ellipsoid) = args[++k];
+    } else if (arg == "--time-step") {
+      long hours = 0;
+      const std::string_view value = has_value ? args[k + 1] : "";
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), hours);
+      if (ec != std::errc() || end != value.data() + value.size() || hours < 1) {
+        return UsageError{"--time-step takes a whole number of hours, 1 or more"};
+      }
+      options.settings.time_step = hours;
+      ++k;
+    } else if (arg.size() > 1 && arg.front() == '-') {
+      return UsageError{"unknown option '" + std::string(arg) + "'"};
+    } else if (!options.file.empty()) {
+      return UsageError{"one GRIB file at a time"};
+    } else {
+      options.file = std::string(arg);
+    }
+  }
+  if (options.file.empty()) return UsageError{"no GRIB file given"};
+  return options;
+}
+
+std::string_view usage_text() noexcept {
+  return "usage: quillmere-cfg [--projection TEXT] [--ellipsoid TEXT] [--time-step HOURS] FILE.grb > quillmere.cfg\n"
+         "       quillmere-cfg --help | --version\n"
+         "\n"
+         "Writes the quillmere.cfg of FILE's grid (its first GRIB1 record) on standard output, each value\n"
+         "followed by where it came from: the corner, counts and spacing of a regular latitude/longitude\n"
+         "grid, NW when its rows run north to south, the time step between the first two records, the\n"
+         "scale factor that makes precipitation mm per frame (m: 1000; kg m-2: 1; a rate per second: the\n"
+         "seconds of a time step), and dK for kelvin. Grids r2c cannot hold as they are (reduced, Gaussian,\n"
+         "rotated, projected, east to west) are refused with the command that regrids them.\n"
+         "  --projection TEXT   the projection text of the r2c header (default LATLONG)\n"
+         "  --ellipsoid TEXT    the ellipsoid text (default WGS84)\n"
+         "  --time-step HOURS   the hours between records, for a file of one record\n"
+         "Exit status: 0 when written, 1 when the file cannot be read or its grid is refused, 2 on a wrong\n"
+         "command line.\n";
+}
+
+}  // namespace quillmere_cfg

@@ -1,12 +1,13 @@
 // make_sample_grib: writes a year of synthetic GRIB1 fields (see --help text
 // in sample_options.cpp) for demos, tests and benchmarks.
-#include <cstdio>
 #include <exception>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/command_requests.h"
+#include "base/error.h"
 #include "base/version.h"
 #include "sample_amounts.h"
 #include "sample_clock.h"
@@ -50,9 +51,12 @@ int main(int argc, char** argv) {
   if (!parsed.options) return quillmere::answer_usage_error("make_sample_grib", parsed.error, usage);
   try {
     return write_sample(*parsed.options);
-  } catch (const std::exception& error) {
-    const std::string message = std::string("make_sample_grib: ") + error.what() + "\n";
-    std::fputs(message.c_str(), stderr);
-    return 1;
+  } catch (const quillmere::Error& e) {
+    quillmere::report_error(e);
+  } catch (const std::bad_alloc&) {
+    quillmere::report_error(quillmere::Error("", 0, "not enough memory for the fields of this file"));
+  } catch (const std::exception& e) {
+    quillmere::report_error(quillmere::Error("", 0, e.what()));
   }
+  return 1;
 }

@@ -3,9 +3,9 @@
 #include <eccodes.h>
 
 #include <cerrno>
-#include <stdexcept>
 #include <system_error>
 
+#include "base/error.h"
 #include "sample_fields.h"
 
 namespace wgrib::sample {
@@ -13,8 +13,8 @@ namespace {
 
 void delete_handle(grib_handle* handle) { codes_handle_delete(handle); }
 
-std::runtime_error file_error(const std::string& what, const std::string& path, int code) {
-  return std::runtime_error(what + " '" + path + "': " + std::generic_category().message(code));
+quillmere::Error file_error(const std::string& what, const std::string& path, int code) {
+  return quillmere::Error("", 0, what + " '" + path + "': " + std::generic_category().message(code));
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ SampleWriter::SampleWriter(const SampleOptions& options, const ParameterCode& co
       handle_(codes_grib_handle_new_from_samples(nullptr, "GRIB1"), &delete_handle),
       file_(nullptr, &std::fclose) {
   if (!handle_) {
-    throw std::runtime_error("cannot load ecCodes' GRIB1 sample");
+    throw quillmere::Error("", 0, "cannot load ecCodes' GRIB1 sample");
   }
   set_long("centre", code.centre);
   set_long("table2Version", code.table);
@@ -63,13 +63,13 @@ SampleWriter::~SampleWriter() = default;
 
 void SampleWriter::set_long(const char* key, long value) {
   if (const int err = codes_set_long(handle_.get(), key, value); err != CODES_SUCCESS) {
-    throw std::runtime_error(std::string("cannot set ") + key + ": " + codes_get_error_message(err));
+    throw quillmere::Error("", 0, std::string("cannot set ") + key + ": " + codes_get_error_message(err));
   }
 }
 
 void SampleWriter::set_double(const char* key, double value) {
   if (const int err = codes_set_double(handle_.get(), key, value); err != CODES_SUCCESS) {
-    throw std::runtime_error(std::string("cannot set ") + key + ": " + codes_get_error_message(err));
+    throw quillmere::Error("", 0, std::string("cannot set ") + key + ": " + codes_get_error_message(err));
   }
 }
 
@@ -81,12 +81,12 @@ void SampleWriter::write(const FrameTime& reference, const LayoutRecord& record,
   set_long("P2", record.p2);
   if (const int err = codes_set_double_array(handle_.get(), "values", values.data(), values.size());
       err != CODES_SUCCESS) {
-    throw std::runtime_error("cannot encode the values for '" + path_ + "': " + codes_get_error_message(err));
+    throw quillmere::Error("", 0, "cannot encode the values for '" + path_ + "': " + codes_get_error_message(err));
   }
   const void* message = nullptr;
   std::size_t size = 0;
   if (const int err = codes_get_message(handle_.get(), &message, &size); err != CODES_SUCCESS) {
-    throw std::runtime_error("cannot encode a message for '" + path_ + "': " + codes_get_error_message(err));
+    throw quillmere::Error("", 0, "cannot encode a message for '" + path_ + "': " + codes_get_error_message(err));
   }
   if (std::fwrite(message, 1, size, file_.get()) != size) {
     throw file_error("cannot write", path_, errno);

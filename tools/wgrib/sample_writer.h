@@ -16,7 +16,7 @@ namespace wgrib::sample {
 
 // Encodes frames as GRIB1 messages from ecCodes' GRIB1 sample (regular
 // lat/lon, scanning west to east and north to south) and appends them to a
-// file. Failures throw std::runtime_error naming the file.
+// file. Failures throw quillmere::Error naming the file.
 class SampleWriter {
  public:
   // Creates or truncates options.output and prepares the message template: the parameter

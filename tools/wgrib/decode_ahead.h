@@ -8,13 +8,13 @@
 
 #include "base/channel.h"
 #include "grib_reader.h"
-#include "inventory_line.h"
+#include "records/inventory_line.h"
 
 namespace wgrib {
 
 // Everything the dump writes for one GRIB1 record.
 struct DecodedRecord {
-  InventoryFields fields;
+  quillmere::records::InventoryFields fields;
   GridShape shape;
   std::vector<float> values;  // the decoded values as the floats they were packed from; empty unless decoding
 };

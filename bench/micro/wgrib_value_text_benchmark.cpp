@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/settings.h"
+#include "base/vector_unit.h"
 #include "sample_grids.h"
 #include "value_text.h"
 
@@ -84,4 +86,13 @@ BENCHMARK(BM_Reference)->ArgName("data")->DenseRange(0, 2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// As wgrib does, the unit comes from the vector-unit switches of the environment, so that
+// bench/run.sh measures each unit with QUILLMERE_NO_AVX512 or QUILLMERE_PORTABLE set.
+int main(int argc, char** argv) {
+  quillmere::select_vector_unit(quillmere::read_vector_switches(quillmere::process_environment));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -176,4 +176,29 @@ std::vector<std::vector<double>> decode_grib1_values(const std::filesystem::path
   return all;
 }
 
+std::vector<GribKeys> inventory_number_cases() {
+  return {
+      {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}},
+      {{"indicatorOfTypeOfLevel", 105}, {"level", 2}, {"P1", 6}},
+      {{"indicatorOfTypeOfLevel", 100}, {"level", 850}, {"timeRangeIndicator", 10}, {"P1", 1}, {"P2", 44}},
+      {{"timeRangeIndicator", 3}, {"indicatorOfUnitOfTimeRange", 2}, {"P2", 1}, {"numberIncludedInAverage", 31}},
+      {{"indicatorOfTypeOfLevel", 112}, {"topLevel", 10}, {"bottomLevel", 40}},
+      {{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 10}, {"P1", 0}, {"P2", 2}},
+      {{"indicatorOfUnitOfTimeRange", 254}, {"P1", 200}, {"indicatorOfParameter", 228}},
+  };
+}
+
+std::string encode_small_records(const std::vector<GribKeys>& cases) {
+  std::string file;
+  for (const GribKeys& keys : cases) {
+    RegularGrib grib;
+    grib.ni = 2;
+    grib.nj = 1;
+    grib.values = {1, 2};
+    grib.keys = keys;
+    file += encode_regular_grib1(grib);
+  }
+  return file;
+}
+
 }  // namespace wgrib_test

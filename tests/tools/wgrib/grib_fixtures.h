@@ -34,6 +34,16 @@ struct RegularGrib {
 // The encoded message bytes.
 std::string encode_regular_grib1(const RegularGrib& grib);
 
+// Keys set on a message, in order.
+using GribKeys = std::vector<std::pair<std::string, long>>;
+
+// Keys that vary the numbers of the inventory line: levels and layers, time-range indicators,
+// time units and the number averaged.
+std::vector<GribKeys> inventory_number_cases();
+
+// One small regular message (2 x 1 values) for each set of `cases`, one after the other.
+std::string encode_small_records(const std::vector<GribKeys>& cases);
+
 // A reduced Gaussian GRIB1 message (N32, 6114 points, rows of unequal
 // length) holding 250 + 0.75 * (i % 97) at point i.
 std::string encode_reduced_grib1();

@@ -24,7 +24,7 @@ using quillmere::records::InventoryFields;
 using quillmere::records::TimeRange;
 using wgrib_test::RegularGrib;
 using wgrib_test::TempDir;
-using Keys = std::vector<std::pair<std::string, long>>;
+using Keys = wgrib_test::GribKeys;
 
 // The keys set on small regular messages by the wgrib tests: dates across centuries, levels
 // and layers, every time-range indicator and unit whose words they check, ECMWF's codings.
@@ -34,18 +34,11 @@ std::vector<Keys> key_cases() {
     keys.insert(keys.end(), more.begin(), more.end());
     return keys;
   };
-  return {
+  std::vector<Keys> cases = {
       {},
       {{"dataDate", 20171231}, {"dataTime", 1800}},
       {{"dataDate", 20000229}, {"dataTime", 2300}, {"indicatorOfParameter", 11}},
       {{"dataDate", 18500701}, {"dataTime", 630}},
-      {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}},
-      {{"indicatorOfTypeOfLevel", 105}, {"level", 2}, {"P1", 6}},
-      {{"indicatorOfTypeOfLevel", 100}, {"level", 850}, {"timeRangeIndicator", 10}, {"P1", 1}, {"P2", 44}},
-      {{"timeRangeIndicator", 3}, {"indicatorOfUnitOfTimeRange", 2}, {"P2", 1}, {"numberIncludedInAverage", 31}},
-      {{"indicatorOfTypeOfLevel", 112}, {"topLevel", 10}, {"bottomLevel", 40}},
-      {{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 10}, {"P1", 0}, {"P2", 2}},
-      {{"indicatorOfUnitOfTimeRange", 254}, {"P1", 200}, {"indicatorOfParameter", 228}},
       with(ecmwf, {{"indicatorOfParameter", 228}, {"P1", 6}}),
       with(ecmwf, {{"indicatorOfParameter", 228}, {"indicatorOfUnitOfTimeRange", 0}, {"P1", 30}}),
       with(ecmwf, {{"indicatorOfParameter", 167}, {"P1", 6}}),
@@ -62,19 +55,14 @@ std::vector<Keys> key_cases() {
       {{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 11}, {"P1", 0}, {"P2", 1}},
       {{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 3}, {"P1", 0}, {"P2", 1}},
   };
+  const std::vector<Keys> numbers = wgrib_test::inventory_number_cases();
+  cases.insert(cases.end(), numbers.begin(), numbers.end());
+  return cases;
 }
 
 // Every message the fixture encoders make, GRIB2 ones among them (which are not counted).
 std::string fixture_file() {
-  std::string file;
-  for (const Keys& keys : key_cases()) {
-    RegularGrib grib;
-    grib.ni = 2;
-    grib.nj = 1;
-    grib.values = {1, 2};
-    grib.keys = keys;
-    file += wgrib_test::encode_regular_grib1(grib);
-  }
+  std::string file = wgrib_test::encode_small_records(key_cases());
   RegularGrib bitmap;
   bitmap.bitmap = true;
   bitmap.j_scans_positively = 1;

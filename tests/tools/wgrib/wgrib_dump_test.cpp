@@ -234,26 +234,9 @@ TEST(WgribDump, SeveralMessagesAreDumpedInFileOrder) {
 // parameter, level type, level (a layer's two one-octet levels as one number), time range, P1,
 // P2, time unit and the number averaged.
 TEST(WgribDump, InventoryNumbersAreThoseEcCodesReports) {
-  using Keys = std::vector<std::pair<std::string, long>>;
-  const Keys cases[] = {
-      {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}},
-      {{"indicatorOfTypeOfLevel", 105}, {"level", 2}, {"P1", 6}},
-      {{"indicatorOfTypeOfLevel", 100}, {"level", 850}, {"timeRangeIndicator", 10}, {"P1", 1}, {"P2", 44}},
-      {{"timeRangeIndicator", 3}, {"indicatorOfUnitOfTimeRange", 2}, {"P2", 1}, {"numberIncludedInAverage", 31}},
-      {{"indicatorOfTypeOfLevel", 112}, {"topLevel", 10}, {"bottomLevel", 40}},
-      {{"timeRangeIndicator", 4}, {"indicatorOfUnitOfTimeRange", 10}, {"P1", 0}, {"P2", 2}},
-      {{"indicatorOfUnitOfTimeRange", 254}, {"P1", 200}, {"indicatorOfParameter", 228}},
-  };
+  const std::vector<wgrib_test::GribKeys> cases = wgrib_test::inventory_number_cases();
   TempDir dir;
-  std::string file;
-  for (const Keys& keys : cases) {
-    RegularGrib grib;
-    grib.ni = 2;
-    grib.nj = 1;
-    grib.values = {1, 2};
-    grib.keys = keys;
-    file += encode_regular_grib1(grib);
-  }
+  const std::string file = wgrib_test::encode_small_records(cases);
   write_file(dir / "in.grb", file);
 
   const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
@@ -262,7 +245,7 @@ TEST(WgribDump, InventoryNumbersAreThoseEcCodesReports) {
   const auto reported = wgrib_test::grib1_keys(
       dir / "in.grb", {"indicatorOfParameter", "indicatorOfTypeOfLevel", "level", "topLevel", "bottomLevel",
                        "timeRangeIndicator", "P1", "P2", "indicatorOfUnitOfTimeRange", "numberIncludedInAverage"});
-  ASSERT_EQ(reported.size(), std::size(cases));
+  ASSERT_EQ(reported.size(), cases.size());
   std::size_t start = 0;
   for (std::size_t k = 0; k < reported.size(); ++k) {
     const std::size_t end = run.out.find('\n', start);
@@ -334,13 +317,8 @@ TEST(WgribDump, TimeRangeWordsSayWhatTheRecordHolds) {
   std::string file;
   std::string expected;
   for (const Case& c : cases) {
-    RegularGrib grib;
-    grib.ni = 2;
-    grib.nj = 1;
-    grib.values = {1, 2};
-    grib.keys = c.keys;
     expected += std::to_string(&c - cases + 1) + ":" + std::to_string(file.size()) + ":d=17010101:" + c.line + "\n";
-    file += encode_regular_grib1(grib);
+    file += wgrib_test::encode_small_records({c.keys});
   }
   write_file(dir / "in.grb", file);
 

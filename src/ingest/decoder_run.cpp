@@ -74,6 +74,12 @@ std::string installed_decoder() {
   return std::filesystem::path(path + QUILLMERE_DECODER_FROM_BIN).lexically_normal().string();
 }
 
+Error cannot_open_input(const std::string& input_name, int error_number) {
+  return Error(
+      input_name, 0,
+      std::string("cannot open the input file for reading: ") + std::strerror(error_number) + "; nothing was written");
+}
+
 // What a file that is neither a regular file nor a folder is, in the words of a message.
 const char* special_file_kind(mode_t mode) {
   if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
@@ -128,18 +134,14 @@ void check_input(const std::string& input_name) {
   // (a link to /dev/zero) would be read without end.
   struct stat info {};
   if (::stat(input_name.c_str(), &info) != 0) {
-    throw Error(
-        input_name, 0,
-        std::string("cannot open the input file for reading: ") + std::strerror(errno) + "; nothing was written");
+    throw cannot_open_input(input_name, errno);
   }
   if (S_ISDIR(info.st_mode)) throw Error(input_name, 0, "the input is a folder, not a GRIB file; nothing was written");
   if (!S_ISREG(info.st_mode)) refuse_special_input(input_name, info.st_mode);
   // Without waiting, should it have become a FIFO since.
   const int fd = ::open(input_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    throw Error(
-        input_name, 0,
-        std::string("cannot open the input file for reading: ") + std::strerror(errno) + "; nothing was written");
+    throw cannot_open_input(input_name, errno);
   }
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   ::close(fd);
@@ -165,7 +167,6 @@ void run_decoder(const std::string& decoder, const std::string& input_name, outp
   if (::unlink(kDumpFile) != 0 && errno != ENOENT) {
     throw Error(kDumpFile, 0, std::string("cannot remove the dump of an earlier run: ") + std::strerror(errno));
   }
-  const std::string& program = decoder;
   const std::vector<std::string> arguments = decoder_arguments(input_name);
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -191,13 +192,13 @@ void run_decoder(const std::string& decoder, const std::string& input_name, outp
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   console.flush();  // the decoder's own messages follow ours on the console
   pid_t pid = 0;
-  const int spawn_error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int spawn_error = ::posix_spawn(&pid, decoder.c_str(), &actions, &attributes, argv.data(), environ);
   ::posix_spawnattr_destroy(&attributes);
   ::posix_spawn_file_actions_destroy(&actions);
   ::close(pipe_fds[1]);
   if (spawn_error != 0) {
     ::close(pipe_fds[0]);
-    throw Error(program, 0, std::string("cannot run the decoder: ") + std::strerror(spawn_error));
+    throw Error(decoder, 0, std::string("cannot run the decoder: ") + std::strerror(spawn_error));
   }
   int read_error = 0;
   int status = 0;
@@ -215,16 +216,16 @@ void run_decoder(const std::string& decoder, const std::string& input_name, outp
   }
   wait_for_decoder();
   if (read_error != 0) {
-    throw Error(program, 0, std::string("cannot read the decoder's standard output: ") + std::strerror(read_error));
+    throw Error(decoder, 0, std::string("cannot read the decoder's standard output: ") + std::strerror(read_error));
   }
   if (WIFSIGNALED(status)) {
-    throw Error(program, 0,
+    throw Error(decoder, 0,
                 "the decoder was killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
                     strsignal(WTERMSIG(status)) + ") while decoding " + input_name);
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
     throw Error(
-        program, 0,
+        decoder, 0,
         "the decoder failed with exit status " + std::to_string(WEXITSTATUS(status)) + " while decoding " + input_name);
   }
 }

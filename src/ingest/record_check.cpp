@@ -19,6 +19,12 @@ std::string field_text(const records::InventoryFields& r) {
          " kpds7=" + std::to_string(r.level) + ")";
 }
 
+// 1 January 00:00 of the run year, in seconds from the start of day number 0: where the
+// frames' steps start.
+std::int64_t year_start(const FrameCalendar& calendar) {
+  return std::int64_t{calendar::JULIAN(calendar.year, 1, 1)} * kDay;
+}
+
 // "2017-02-10 18:00" of an instant, "2017-02-10 18:00 to 2017-02-11 00:00" of a period, for a
 // record shaped as `shape` whose step starts at `start`.
 std::string span_text(const RecordTime& shape, std::int64_t start) {
@@ -73,7 +79,7 @@ std::string validity_text(std::int64_t seconds) {
 RecordCheck::RecordCheck(FrameCalendar calendar, CheckedRun run)
     : calendar_(calendar),
       run_(std::move(run)),
-      survey_(std::int64_t{calendar::JULIAN(calendar.year, 1, 1)} * kDay, std::int64_t{calendar.time_step} * kHour,
+      survey_(year_start(calendar), std::int64_t{calendar.time_step} * kHour,
               run_.variable == records::Variable::precipitation) {}
 
 std::int64_t RecordCheck::reference(const records::InventoryFields& r) const {
@@ -148,7 +154,7 @@ void RecordCheck::record(const records::InventoryFields& r) {
 }
 
 std::optional<RecordFindings::Stop> RecordCheck::year_stop() const {
-  const std::int64_t start = std::int64_t{calendar::JULIAN(calendar_.year, 1, 1)} * kDay;
+  const std::int64_t start = year_start(calendar_);
   if (first_time_.start() == start) return std::nullopt;
   const std::string year = std::to_string(calendar_.year);
   const records::InventoryFields& first = *first_;

@@ -25,6 +25,11 @@ std::string folder_path() {
   }
 }
 
+// A lock not taken: the run goes on, and the user is told what is then not stopped.
+void warn_not_locked(const std::string& why) {
+  report_warning(why + ": a second run started in this folder would not be stopped");
+}
+
 // Errors of a file system that keeps no locks (some network and FUSE file systems).
 bool locks_unsupported(int error) {
   return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL;
@@ -35,8 +40,8 @@ bool locks_unsupported(int error) {
 FolderLock::FolderLock() {
   fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
-    report_warning("cannot open the working folder " + folder_path() + " to lock it (" + std::strerror(errno) +
-                   "): a second run started in this folder would not be stopped");
+    const std::string why = std::strerror(errno);  // before folder_path() calls getcwd
+    warn_not_locked("cannot open the working folder " + folder_path() + " to lock it (" + why + ")");
     return;
   }
   int status = 0;
@@ -54,10 +59,8 @@ FolderLock::FolderLock() {
                 "files: run each year in a folder of its own (convert-many does so)");
   }
   const std::string why = std::strerror(error);
-  report_warning(locks_unsupported(error) ? "the file system of " + folder_path() + " keeps no locks (" + why +
-                                                "): a second run started in this folder would not be stopped"
-                                          : "cannot lock the working folder " + folder_path() + " (" + why +
-                                                "): a second run started in this folder would not be stopped");
+  warn_not_locked(locks_unsupported(error) ? "the file system of " + folder_path() + " keeps no locks (" + why + ")"
+                                           : "cannot lock the working folder " + folder_path() + " (" + why + ")");
 }
 
 FolderLock::~FolderLock() {

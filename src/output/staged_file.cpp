@@ -15,6 +15,9 @@ namespace {
 
 std::string open_failure(int err) { return std::string("cannot open for writing: ") + std::strerror(err); }
 
+// A device or FIFO (a side file sent to /dev/null) is written in place: it has no partial output.
+bool written_in_place(mode_t mode) { return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode); }
+
 }  // namespace
 
 std::string partial_name(const std::string& name) { return name + ".partial"; }
@@ -27,7 +30,7 @@ StagedFile StagedFile::create(const std::string& name) {
   if (::lstat(name.c_str(), &info) == 0) {
     // The run would fail at its end, after all its work: say it now, as opening NAME would.
     if (S_ISDIR(info.st_mode)) throw Error(name, 0, open_failure(EISDIR));
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)) {
+    if (written_in_place(info.st_mode)) {
       const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd < 0) throw Error(name, 0, open_failure(errno));
       return StagedFile(name, Sink::adopt_file(fd, name), true);
@@ -54,11 +57,8 @@ void StagedFile::commit() {
 }
 
 void remove_stale_partial(const std::string& name) {
-  // A device or FIFO is written in place and has no partial output.
   struct stat info {};
-  if (::lstat(name.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode))) {
-    return;
-  }
+  if (::lstat(name.c_str(), &info) == 0 && written_in_place(info.st_mode)) return;
   const std::string partial = partial_name(name);
   if (::unlink(partial.c_str()) != 0 && errno != ENOENT) {
     throw Error(partial, 0, std::string("cannot remove the partial output of an earlier run: ") + std::strerror(errno));

@@ -1,5 +1,7 @@
 #include "calendar/gregorian_calendar.h"
 
+#include <cstdio>
+
 namespace quillmere::calendar {
 
 std::int32_t JULIAN(std::int32_t year, std::int32_t month, std::int32_t day) {
@@ -21,6 +23,35 @@ void GREGORIAN(std::int32_t day_number, std::int32_t& year, std::int32_t& month,
   l = j / 11;
   month = j + 2 - 12 * l;
   year = 100 * (n - 49) + i + l;
+}
+
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kHour = 3600;
+
+// The day number of a time, rounded down (before day 0 too), and the date it stands for.
+std::int64_t day_of(std::int64_t seconds, Date& date) {
+  const std::int64_t day_number = seconds / kDay - (seconds % kDay < 0 ? 1 : 0);
+  GREGORIAN(static_cast<std::int32_t>(day_number), date.year, date.month, date.day);
+  return day_number;
+}
+
+}  // namespace
+
+std::string date_time_text(std::int64_t seconds) {
+  Date date;
+  const std::int64_t in_day = seconds - day_of(seconds, date) * kDay;
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year, date.month, date.day,
+                static_cast<int>(in_day / kHour), static_cast<int>(in_day % kHour / 60));
+  return text;
+}
+
+std::int32_t year_of(std::int64_t seconds) {
+  Date date;
+  day_of(seconds, date);
+  return date.year;
 }
 
 }  // namespace quillmere::calendar

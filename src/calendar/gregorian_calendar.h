@@ -4,6 +4,7 @@
 // integer order of Fliegel and Van Flandern; the printed dates depend on that order.
 
 #include <cstdint>
+#include <string>
 
 namespace quillmere::calendar {
 
@@ -19,5 +20,14 @@ std::int32_t JULIAN(std::int32_t year, std::int32_t month, std::int32_t day);
 
 // Calendar date of a day number; overwrites year, month and day.
 void GREGORIAN(std::int32_t day_number, std::int32_t& year, std::int32_t& month, std::int32_t& day);
+
+// Times in seconds from the start of day number 0 (00:00 of the day GREGORIAN calls 0), as the
+// record checks and the tools count a GRIB record's reference and validity times.
+
+// "2017-02-10 18:00" of such a time.
+std::string date_time_text(std::int64_t seconds);
+
+// The year holding such a time.
+std::int32_t year_of(std::int64_t seconds);
 
 }  // namespace quillmere::calendar

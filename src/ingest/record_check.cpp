@@ -28,8 +28,8 @@ std::int64_t year_start(const FrameCalendar& calendar) {
 // "2017-02-10 18:00" of an instant, "2017-02-10 18:00 to 2017-02-11 00:00" of a period, for a
 // record shaped as `shape` whose step starts at `start`.
 std::string span_text(const RecordTime& shape, std::int64_t start) {
-  if (shape.range.holds == Holds::instant) return validity_text(start);
-  return validity_text(start) + " to " + validity_text(start + shape.length());
+  if (shape.range.holds == Holds::instant) return calendar::date_time_text(start);
+  return calendar::date_time_text(start) + " to " + calendar::date_time_text(start + shape.length());
 }
 
 // "valid at ..." or "holds ...": what a record holds.
@@ -62,19 +62,6 @@ std::string renamed_for(const std::string& input, records::Variable variable) {
 }
 
 }  // namespace
-
-std::string validity_text(std::int64_t seconds) {
-  const auto day_number = static_cast<std::int32_t>(seconds / kDay);
-  const std::int64_t in_day = seconds % kDay;
-  std::int32_t year = 0;
-  std::int32_t month = 0;
-  std::int32_t day = 0;
-  calendar::GREGORIAN(day_number, year, month, day);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, static_cast<int>(in_day / kHour),
-                static_cast<int>(in_day % kHour / 60));
-  return text;
-}
 
 RecordCheck::RecordCheck(FrameCalendar calendar, CheckedRun run)
     : calendar_(calendar),
@@ -163,9 +150,10 @@ std::optional<RecordFindings::Stop> RecordCheck::year_stop() const {
   std::snprintf(date, sizeof date, "%02d%02d%02d%02d", first.year_of_century, first.month, first.day, first.hour);
   const std::string held = same_century_year ? time_text(first_time_, first_time_.start())
                                              : "of a year ending in " + std::string(date, 2) + " (d=" + date + ")";
-  const std::string must = first_time_.range.holds == Holds::instant
-                               ? "be valid at " + validity_text(start)
-                               : "hold " + validity_text(start) + " to " + validity_text(start + first_time_.length());
+  const std::string must =
+      first_time_.range.holds == Holds::instant
+          ? "be valid at " + calendar::date_time_text(start)
+          : "hold " + calendar::date_time_text(start) + " to " + calendar::date_time_text(start + first_time_.length());
   return RecordFindings::Stop{1, held + ", but the frames of " + year + " start at " + year +
                                      "-01-01 01:00: record 1 must " + must +
                                      "; name the file after the year of its records, or take the records from 1 "
@@ -213,8 +201,8 @@ RecordFindings RecordCheck::findings() const {
     std::string text = std::to_string(records_ - limit) + " records are not converted (records " +
                        std::to_string(limit + 1) + " to " + std::to_string(records_);
     if (dated) {
-      text += ", " + times_word(first_time_) + validity_text(first_unconverted_.start()) + " to " +
-              validity_text(last_time_.start());
+      text += ", " + times_word(first_time_) + calendar::date_time_text(first_unconverted_.start()) + " to " +
+              calendar::date_time_text(last_time_.start());
     }
     text += "): a year has " + std::to_string(limit) + " frames " + every + " (the frame clock counts 365 days)";
     f.warnings.push_back(text);
@@ -223,7 +211,7 @@ RecordFindings RecordCheck::findings() const {
                        std::to_string(limit) + " frames: the frames stop after frame " + std::to_string(records_);
     if (dated) {
       text += last_time_.range.holds == Holds::instant ? ", the record valid at " : ", the record of the step from ";
-      text += validity_text(last_time_.start());
+      text += calendar::date_time_text(last_time_.start());
     }
     f.warnings.push_back(text);
   }

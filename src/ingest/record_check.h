@@ -77,7 +77,4 @@ class RecordCheck {
   records::RecordTime first_unconverted_;         // that of the first record beyond the frame limit
 };
 
-// "2017-02-10 18:00" of a time in seconds from the start of day number 0.
-std::string validity_text(std::int64_t seconds);
-
 }  // namespace quillmere::ingest

@@ -86,5 +86,29 @@ TEST(Calendar, EveryDayFrom1900To2100RoundTripsWithConsecutiveNumbers) {
   EXPECT_EQ(expected, 2488434 + 1);  // the loop ended after 2100-12-31
 }
 
+// Times in seconds from the start of day 0, as the record checks and the tools word them: the
+// last minute of a leap day, the turn of a year, and the day before day 0 (rounded down).
+TEST(Calendar, TimesInSecondsFromDayZero) {
+  struct Case {
+    std::int64_t seconds;
+    const char* text;
+    std::int32_t year;
+  };
+  const std::int64_t leap_day = std::int64_t{JULIAN(2016, 2, 29)} * 86400;
+  const std::int64_t new_year = std::int64_t{JULIAN(2018, 1, 1)} * 86400;
+  const Case cases[] = {
+      {leap_day + 23 * 3600 + 59 * 60, "2016-02-29 23:59", 2016},
+      {new_year - 60, "2017-12-31 23:59", 2017},
+      {new_year, "2018-01-01 00:00", 2018},
+      {new_year + 6 * 3600 + 30 * 60 + 59, "2018-01-01 06:30", 2018},
+      {0, "-4713-11-24 00:00", -4713},
+      {-3600, "-4713-11-23 23:00", -4713},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(date_time_text(c.seconds), c.text) << c.seconds;
+    EXPECT_EQ(year_of(c.seconds), c.year) << c.seconds;
+  }
+}
+
 }  // namespace
 }  // namespace quillmere::calendar

@@ -20,15 +20,9 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-std::int32_t year_of(std::int64_t seconds) {
-  std::int32_t year = 0;
-  std::int32_t month = 0;
-  std::int32_t day = 0;
-  quillmere::calendar::GREGORIAN(static_cast<std::int32_t>(floor_div(seconds, kDay)), year, month, day);
-  return year;
+std::string span_text(std::int64_t start, std::int64_t end) {
+  return quillmere::calendar::date_time_text(start) + " to " + quillmere::calendar::date_time_text(end);
 }
-
-std::string span_text(std::int64_t start, std::int64_t end) { return time_text(start) + " to " + time_text(end); }
 
 // A value as a user reads it: six significant digits.
 std::string number_text(double value) {
@@ -38,19 +32,6 @@ std::string number_text(double value) {
 }
 
 }  // namespace
-
-std::string time_text(std::int64_t seconds) {
-  std::int32_t year = 0;
-  std::int32_t month = 0;
-  std::int32_t day = 0;
-  const std::int64_t day_number = floor_div(seconds, kDay);
-  quillmere::calendar::GREGORIAN(static_cast<std::int32_t>(day_number), year, month, day);
-  const std::int64_t in_day = seconds - day_number * kDay;
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, static_cast<int>(in_day / kHour),
-                static_cast<int>(in_day % kHour / 60));
-  return text;
-}
 
 Accumulation::Accumulation(Settings settings, std::size_t cells, std::string input, StepSink& sink)
     : settings_(settings), cells_(cells), input_(std::move(input)), sink_(sink) {
@@ -88,12 +69,13 @@ void Accumulation::add(const Record& r) {
         if (-amount > tolerance) {
           throw quillmere::Error(input_, r.number,
                                  "cell " + std::to_string(k + 1) + " holds " + number_text(r.values[k]) + " at " +
-                                     time_text(r.end) + ", less than the " + number_text(run_values_[k]) +
-                                     " of record " + std::to_string(run_last_record_) + " at " + time_text(run_end_) +
+                                     quillmere::calendar::date_time_text(r.end) + ", less than the " +
+                                     number_text(run_values_[k]) + " of record " + std::to_string(run_last_record_) +
+                                     " at " + quillmere::calendar::date_time_text(run_end_) +
                                      " in the same accumulation run "
                                      "(from " +
-                                     time_text(r.start) + "), by more than the packing precision (" +
-                                     number_text(tolerance) +
+                                     quillmere::calendar::date_time_text(r.start) +
+                                     "), by more than the packing precision (" + number_text(tolerance) +
                                      "): the records are not accumulated from a common start, as their "
                                      "periods say");
         }
@@ -134,8 +116,9 @@ void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t 
         input_, r.number,
         "records " + std::to_string(elementary_record_) + " and " + std::to_string(r.number) +
             (overlap ? " overlap" : " leave a gap") + ": the amounts of record " + std::to_string(elementary_record_) +
-            " (" + elementary_words_ + ") reach " + time_text(*elementary_end_) + ", those of record " +
-            std::to_string(r.number) + " (" + r.words + ") start at " + time_text(start) +
+            " (" + elementary_words_ + ") reach " + quillmere::calendar::date_time_text(*elementary_end_) +
+            ", those of record " + std::to_string(r.number) + " (" + r.words + ") start at " +
+            quillmere::calendar::date_time_text(start) +
             (overlap ? ": a record is repeated, or the records are not in time order"
                      : ": a record is missing, the file holds one record every few hours, or the records are not in "
                        "time order") +
@@ -162,8 +145,9 @@ void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t 
   }
   const std::int64_t step = summary_.step_seconds;
   if (!origin_set_) {
-    origin_ =
-        std::int64_t{quillmere::calendar::JULIAN(settings_.year ? *settings_.year : year_of(end - 1), 1, 1)} * kDay;
+    origin_ = std::int64_t{quillmere::calendar::JULIAN(
+                  settings_.year ? *settings_.year : quillmere::calendar::year_of(end - 1), 1, 1)} *
+              kDay;
     origin_set_ = true;
   }
   const std::int64_t step_start = origin_ + floor_div(start - origin_, step) * step;
@@ -178,7 +162,7 @@ void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t 
     throw quillmere::Error(input_, r.number,
                            "holds the amount of " + span_text(start, end) + " (" + r.words + "), which a step of " +
                                quillmere::records::duration_text(step) + " from 00:00 would cut at " +
-                               time_text(step_start + step) + ": " + why);
+                               quillmere::calendar::date_time_text(step_start + step) + ": " + why);
   }
   if (step_start_ && *step_start_ != step_start) close_step();
   if (!step_start_) {
@@ -202,7 +186,7 @@ void Accumulation::close_step() {
     ++summary_.incomplete;
     return;
   }
-  if (settings_.year && year_of(start) != *settings_.year) {
+  if (settings_.year && quillmere::calendar::year_of(start) != *settings_.year) {
     ++summary_.outside_year;
     return;
   }

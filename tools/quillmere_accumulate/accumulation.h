@@ -100,7 +100,4 @@ class Accumulation {
   std::vector<double> sums_;
 };
 
-// "2017-01-01 06:00" of seconds from the start of day number 0.
-std::string time_text(std::int64_t seconds);
-
 }  // namespace quillmere_accumulate

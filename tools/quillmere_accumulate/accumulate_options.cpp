@@ -16,41 +16,42 @@ bool read_number(std::string_view text, Number least, Number most, Number& value
 
 }  // namespace
 
-ParsedOptions parse_options(std::span<const char* const> args) {
+Command parse_options(std::span<const char* const> args) {
+  using quillmere::UsageError;
   Options options;
   std::optional<std::string> files[2];
   int file_count = 0;
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string_view arg = args[k];
-    if (arg == "-h" || arg == "--help") return {std::nullopt, {}, true, false};
-    if (arg == "--version") return {std::nullopt, {}, false, true};
+    if (arg == "-h" || arg == "--help") return quillmere::HelpRequest{};
+    if (arg == "--version") return quillmere::VersionRequest{};
     if (arg == "--step" || arg == "--year") {
-      if (k + 1 >= args.size()) return {std::nullopt, std::string(arg) + " needs a value"};
+      if (k + 1 >= args.size()) return UsageError{std::string(arg) + " needs a value"};
       const std::string_view value = args[++k];
       if (arg == "--step") {
         std::int64_t hours = 0;
         if (!read_number(value, std::int64_t{1}, std::int64_t{24 * 366}, hours)) {
-          return {std::nullopt, "--step takes a whole number of hours, 1 or more"};
+          return UsageError{"--step takes a whole number of hours, 1 or more"};
         }
         options.step_hours = hours;
       } else {
         std::int32_t year = 0;
-        if (!read_number(value, 1, 9999, year)) return {std::nullopt, "--year takes a year, e.g. 2017"};
+        if (!read_number(value, 1, 9999, year)) return UsageError{"--year takes a year, e.g. 2017"};
         options.year = year;
       }
     } else if (arg.size() > 1 && arg.front() == '-') {
-      return {std::nullopt, "unknown option '" + std::string(arg) + "'"};
+      return UsageError{"unknown option '" + std::string(arg) + "'"};
     } else if (file_count == 2) {
-      return {std::nullopt, "one input and one output file"};
+      return UsageError{"one input and one output file"};
     } else {
       files[file_count++] = std::string(arg);
     }
   }
-  if (file_count < 2) return {std::nullopt, file_count == 0 ? "no input file given" : "no output file given"};
+  if (file_count < 2) return UsageError{file_count == 0 ? "no input file given" : "no output file given"};
   options.input = *files[0];
   options.output = *files[1];
-  if (options.input == options.output) return {std::nullopt, "the output would overwrite the input"};
-  return {options, {}};
+  if (options.input == options.output) return UsageError{"the output would overwrite the input"};
+  return options;
 }
 
 std::string_view usage_text() noexcept {

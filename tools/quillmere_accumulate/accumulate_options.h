@@ -6,6 +6,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "base/command_requests.h"
 
 namespace quillmere_accumulate {
 
@@ -16,16 +19,11 @@ struct Options {
   std::string output;
 };
 
-// The options, or what is wrong with the command line; --help and --version as requests.
-struct ParsedOptions {
-  std::optional<Options> options;
-  std::string error;
-  bool help = false;
-  bool version = false;
-};
+using Command = std::variant<Options, quillmere::HelpRequest, quillmere::VersionRequest, quillmere::UsageError>;
 
-// Reads the arguments after the program name.
-ParsedOptions parse_options(std::span<const char* const> args);
+// Reads the arguments after the program name, in order: the first that asks for help or the
+// version, or is wrong, decides.
+Command parse_options(std::span<const char* const> args);
 
 std::string_view usage_text() noexcept;
 

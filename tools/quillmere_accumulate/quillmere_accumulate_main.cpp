@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "accumulate_options.h"
@@ -14,12 +15,13 @@
 
 int main(int argc, char** argv) {
   namespace qa = quillmere_accumulate;
-  const qa::ParsedOptions parsed = qa::parse_options(std::span<const char* const>(argv + 1, argv + argc));
-  if (parsed.help) return quillmere::answer_help(qa::usage_text());
-  if (parsed.version) return quillmere::answer_version(quillmere::tool_version("quillmere-accumulate"));
-  if (!parsed.options) return quillmere::answer_usage_error("quillmere-accumulate", parsed.error, qa::usage_text());
+  const qa::Command command = qa::parse_options(std::span<const char* const>(argv + 1, argv + argc));
+  const auto version = [] { return quillmere::tool_version("quillmere-accumulate"); };
+  if (const auto answered = quillmere::answer_request(command, "quillmere-accumulate", qa::usage_text(), version)) {
+    return *answered;
+  }
   try {
-    return qa::accumulate(*parsed.options);
+    return qa::accumulate(std::get<qa::Options>(command));
   } catch (const quillmere::Error& e) {
     quillmere::report_error(e);
   } catch (const std::bad_alloc&) {

@@ -1,12 +1,10 @@
 #include "records/layout_survey.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quillmere::records {
 namespace {
 
-constexpr std::int64_t kMinute = 60;
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
 constexpr std::size_t kMostRanges = 32;
@@ -15,16 +13,6 @@ constexpr std::size_t kMostClocks = 48;
 std::int64_t floor_mod(std::int64_t a, std::int64_t b) {
   const std::int64_t r = a % b;
   return r < 0 ? r + b : r;
-}
-
-// "03" or "03:30" of a time of day in seconds.
-std::string clock_text(std::int64_t seconds) {
-  char text[8];
-  const int hours = static_cast<int>(seconds / kHour);
-  const int minutes = static_cast<int>(seconds % kHour / kMinute);
-  if (minutes == 0) std::snprintf(text, sizeof text, "%02d", hours);
-  if (minutes != 0) std::snprintf(text, sizeof text, "%02d:%02d", hours, minutes);
-  return text;
 }
 
 // "00, 06, 12 and 18 UTC"; a long list shortened to its first three and last.

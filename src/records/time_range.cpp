@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace quillmere::records {
 namespace {
@@ -124,6 +125,15 @@ std::string range_text(std::int64_t start, std::int64_t end) {
 }
 
 std::string time_range_words(const TimeRange& range) { return range.kind + " " + range_text(range.start, range.end); }
+
+std::string clock_text(std::int64_t seconds) {
+  char text[8];
+  const int hours = static_cast<int>(seconds / kHour);
+  const int minutes = static_cast<int>(seconds % kHour / kMinute);
+  if (minutes == 0) std::snprintf(text, sizeof text, "%02d", hours);
+  if (minutes != 0) std::snprintf(text, sizeof text, "%02d:%02d", hours, minutes);
+  return text;
+}
 
 std::string duration_text(std::int64_t seconds) {
   const auto counted = [](std::int64_t n, const char* one, const char* many) {

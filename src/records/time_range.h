@@ -49,6 +49,9 @@ std::string time_range_words(const TimeRange& range);
 // A range from the reference: "6", "0-6", "0-30m" (in hours, else minutes or seconds).
 std::string range_text(std::int64_t start, std::int64_t end);
 
+// "03" or "03:30" of a time of day in seconds (UTC, as the messages say after a list of them).
+std::string clock_text(std::int64_t seconds);
+
 // "every hour", "every 6 hours", "every 30 minutes".
 std::string every_text(std::int64_t seconds);
 

@@ -17,13 +17,7 @@ std::string clocks_text(const std::vector<std::int64_t>& clocks) {
   std::string text;
   for (std::size_t k = 0; k < clocks.size(); ++k) {
     if (k > 0) text += k + 1 == clocks.size() ? " and " : ", ";
-    char clock[8];
-    std::snprintf(clock, sizeof clock, "%02d", static_cast<int>(clocks[k] / 3600));
-    text += clock;
-    if (clocks[k] % 3600 != 0) {
-      std::snprintf(clock, sizeof clock, ":%02d", static_cast<int>(clocks[k] % 3600 / 60));
-      text += clock;
-    }
+    text += quillmere::records::clock_text(clocks[k]);
   }
   return text + " UTC";
 }

@@ -49,12 +49,8 @@ std::string accumulate_command(std::int64_t step, const std::string& input) {
 
 // "accumulations", "averages", ...: what periods of `range`'s kind are called.
 std::string kind_noun(const TimeRange& range) {
-  if (range.kind == "accum") return "accumulations";
-  if (range.kind == "avg") return "averages";
-  if (range.kind == "max") return "maxima";
-  if (range.kind == "min") return "minima";
-  if (range.kind == "diff") return "differences";
-  return "periods";
+  const std::string_view noun = period_noun(range.kind);
+  return noun.empty() ? "periods" : std::string(noun);
 }
 
 // "the rain of 1 hour each", "averages over 6 hours each".

@@ -44,6 +44,15 @@ bool is_period_kind(std::string_view kind) {
   return false;
 }
 
+std::string_view period_noun(std::string_view kind) {
+  if (kind == "accum") return "accumulations";
+  if (kind == "avg") return "averages";
+  if (kind == "max") return "maxima";
+  if (kind == "min") return "minima";
+  if (kind == "diff") return "differences";
+  return "";
+}
+
 std::optional<std::int64_t> time_unit_seconds(std::int64_t unit) {
   switch (unit) {
     case 0: return kMinute;

@@ -23,6 +23,10 @@ struct TimeRange {
 // Whether ecCodes' step type `kind` holds a period: accum, avg, max, min, diff, rms, sd, cov.
 bool is_period_kind(std::string_view kind);
 
+// What periods of step type `kind` hold, in the messages' words: "accumulations", "averages",
+// "maxima", "minima", "differences"; empty for the other kinds.
+std::string_view period_noun(std::string_view kind);
+
 // Seconds of one unit of P1 and P2 (octet 18): minutes, hours, days, 3, 6 or 12 hours, 15 or
 // 30 minutes, seconds. Nothing for months, years and longer, which have no fixed length.
 std::optional<std::int64_t> time_unit_seconds(std::int64_t unit);

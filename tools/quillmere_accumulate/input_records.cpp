@@ -34,11 +34,8 @@ double packing_precision(grib_handle* h) {
 
 // "the averages", "the maxima": what a period of `kind` holds, for the refusal.
 std::string held(const std::string& kind) {
-  if (kind == "avg") return "averages";
-  if (kind == "max") return "maxima";
-  if (kind == "min") return "minima";
-  if (kind == "diff") return "differences";
-  return "periods of kind " + kind;
+  const std::string_view noun = quillmere::records::period_noun(kind);
+  return noun.empty() ? "periods of kind " + kind : std::string(noun);
 }
 
 }  // namespace

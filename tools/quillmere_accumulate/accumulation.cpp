@@ -11,6 +11,9 @@
 namespace quillmere_accumulate {
 namespace {
 
+using quillmere::calendar::date_time_text;
+using quillmere::calendar::year_of;
+
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
 constexpr std::size_t kMostRunStarts = 24;
@@ -21,7 +24,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 }
 
 std::string span_text(std::int64_t start, std::int64_t end) {
-  return quillmere::calendar::date_time_text(start) + " to " + quillmere::calendar::date_time_text(end);
+  return date_time_text(start) + " to " + date_time_text(end);
 }
 
 // A value as a user reads it: six significant digits.
@@ -67,17 +70,16 @@ void Accumulation::add(const Record& r) {
       double amount = r.values[k] - run_values_[k];
       if (amount < 0) {
         if (-amount > tolerance) {
-          throw quillmere::Error(input_, r.number,
-                                 "cell " + std::to_string(k + 1) + " holds " + number_text(r.values[k]) + " at " +
-                                     quillmere::calendar::date_time_text(r.end) + ", less than the " +
-                                     number_text(run_values_[k]) + " of record " + std::to_string(run_last_record_) +
-                                     " at " + quillmere::calendar::date_time_text(run_end_) +
-                                     " in the same accumulation run "
-                                     "(from " +
-                                     quillmere::calendar::date_time_text(r.start) +
-                                     "), by more than the packing precision (" + number_text(tolerance) +
-                                     "): the records are not accumulated from a common start, as their "
-                                     "periods say");
+          throw quillmere::Error(
+              input_, r.number,
+              "cell " + std::to_string(k + 1) + " holds " + number_text(r.values[k]) + " at " + date_time_text(r.end) +
+                  ", less than the " + number_text(run_values_[k]) + " of record " + std::to_string(run_last_record_) +
+                  " at " + date_time_text(run_end_) +
+                  " in the same accumulation run "
+                  "(from " +
+                  date_time_text(r.start) + "), by more than the packing precision (" + number_text(tolerance) +
+                  "): the records are not accumulated from a common start, as their "
+                  "periods say");
         }
         amount = 0;
         ++summary_.cells_set_to_0;
@@ -116,9 +118,8 @@ void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t 
         input_, r.number,
         "records " + std::to_string(elementary_record_) + " and " + std::to_string(r.number) +
             (overlap ? " overlap" : " leave a gap") + ": the amounts of record " + std::to_string(elementary_record_) +
-            " (" + elementary_words_ + ") reach " + quillmere::calendar::date_time_text(*elementary_end_) +
-            ", those of record " + std::to_string(r.number) + " (" + r.words + ") start at " +
-            quillmere::calendar::date_time_text(start) +
+            " (" + elementary_words_ + ") reach " + date_time_text(*elementary_end_) + ", those of record " +
+            std::to_string(r.number) + " (" + r.words + ") start at " + date_time_text(start) +
             (overlap ? ": a record is repeated, or the records are not in time order"
                      : ": a record is missing, the file holds one record every few hours, or the records are not in "
                        "time order") +
@@ -145,9 +146,8 @@ void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t 
   }
   const std::int64_t step = summary_.step_seconds;
   if (!origin_set_) {
-    origin_ = std::int64_t{quillmere::calendar::JULIAN(
-                  settings_.year ? *settings_.year : quillmere::calendar::year_of(end - 1), 1, 1)} *
-              kDay;
+    origin_ =
+        std::int64_t{quillmere::calendar::JULIAN(settings_.year ? *settings_.year : year_of(end - 1), 1, 1)} * kDay;
     origin_set_ = true;
   }
   const std::int64_t step_start = origin_ + floor_div(start - origin_, step) * step;
@@ -162,7 +162,7 @@ void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t 
     throw quillmere::Error(input_, r.number,
                            "holds the amount of " + span_text(start, end) + " (" + r.words + "), which a step of " +
                                quillmere::records::duration_text(step) + " from 00:00 would cut at " +
-                               quillmere::calendar::date_time_text(step_start + step) + ": " + why);
+                               date_time_text(step_start + step) + ": " + why);
   }
   if (step_start_ && *step_start_ != step_start) close_step();
   if (!step_start_) {
@@ -186,7 +186,7 @@ void Accumulation::close_step() {
     ++summary_.incomplete;
     return;
   }
-  if (settings_.year && quillmere::calendar::year_of(start) != *settings_.year) {
+  if (settings_.year && year_of(start) != *settings_.year) {
     ++summary_.outside_year;
     return;
   }

@@ -13,6 +13,8 @@ namespace quillmere_cfg {
 namespace {
 
 namespace records = quillmere::records;
+using quillmere::calendar::date_time_text;
+using quillmere::calendar::year_of;
 
 // The shortest text that reads back as `value`.
 std::string number(double value) {
@@ -68,17 +70,15 @@ std::variant<TimeStep, Refusal> time_step(const GribFacts& f, const Settings& se
     std::int64_t seconds = first.length();
     if (f.times.size() > 1 && f.times[1].start() != first.start()) seconds = f.times[1].start() - first.start();
     if (seconds <= 0 || seconds % kHour != 0) {
-      return Refusal{
-          "records 1 and 2 hold " + records::time_range_words(first.range) + " and " +
-          (f.times.size() > 1 ? records::time_range_words(f.times[1].range) : std::string("nothing")) + ", from " +
-          quillmere::calendar::date_time_text(first.start()) +
-          (f.times.size() > 1 ? " and " + quillmere::calendar::date_time_text(f.times[1].start()) : std::string()) +
-          ": no time step of whole hours; " + look + ", or give --time-step"};
+      return Refusal{"records 1 and 2 hold " + records::time_range_words(first.range) + " and " +
+                     (f.times.size() > 1 ? records::time_range_words(f.times[1].range) : std::string("nothing")) +
+                     ", from " + date_time_text(first.start()) +
+                     (f.times.size() > 1 ? " and " + date_time_text(f.times[1].start()) : std::string()) +
+                     ": no time step of whole hours; " + look + ", or give --time-step"};
     }
     return TimeStep{static_cast<long>(seconds / kHour),
                     "time step in hours: records hold " + records::duration_text(first.length()) + " each (" +
-                        records::time_range_words(first.range) + "), record 1 from " +
-                        quillmere::calendar::date_time_text(first.start())};
+                        records::time_range_words(first.range) + "), record 1 from " + date_time_text(first.start())};
   }
   if (f.records < 2) {
     return Refusal{"the file holds one record: the time step cannot be read from it; give --time-step HOURS"};
@@ -92,8 +92,7 @@ std::variant<TimeStep, Refusal> time_step(const GribFacts& f, const Settings& se
   // Validity times: the instant, or the end of the period held.
   const std::int64_t first = f.first_time->end();
   const std::int64_t second = f.second_time->end();
-  const std::string valid =
-      "valid at " + quillmere::calendar::date_time_text(first) + " and " + quillmere::calendar::date_time_text(second);
+  const std::string valid = "valid at " + date_time_text(first) + " and " + date_time_text(second);
   if (second <= first || (second - first) % kHour != 0) {
     return Refusal{"the first two records are " + valid + ", not a whole number of hours apart: " + look +
                    ", or give --time-step"};
@@ -149,7 +148,7 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
   if (!f.times.empty()) {
     // What the records hold, against frames of that step from 00:00 on 1 January of the year of
     // record 1's step.
-    const std::int32_t year = quillmere::calendar::year_of(f.times.front().start());
+    const std::int32_t year = year_of(f.times.front().start());
     records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step * kHour,
                                  records::variable_of_field(f.short_name) == records::Variable::precipitation);
     for (const records::RecordTime& time : f.times) survey.add(time);

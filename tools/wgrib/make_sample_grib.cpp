@@ -4,6 +4,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/command_requests.h"
@@ -44,13 +45,15 @@ int write_sample(const wgrib::sample::SampleOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto parsed = wgrib::sample::parse_sample_options(std::span<const char* const>(argv + 1, argv + argc));
-  const std::string_view usage = wgrib::sample::sample_usage_text();
-  if (parsed.help) return quillmere::answer_help(usage);
-  if (parsed.version) return quillmere::answer_version(quillmere::tool_version("make_sample_grib"));
-  if (!parsed.options) return quillmere::answer_usage_error("make_sample_grib", parsed.error, usage);
+  const wgrib::sample::SampleCommand command =
+      wgrib::sample::parse_sample_options(std::span<const char* const>(argv + 1, argv + argc));
+  const auto version = [] { return quillmere::tool_version("make_sample_grib"); };
+  if (const auto answered =
+          quillmere::answer_request(command, "make_sample_grib", wgrib::sample::sample_usage_text(), version)) {
+    return *answered;
+  }
   try {
-    return write_sample(*parsed.options);
+    return write_sample(std::get<wgrib::sample::SampleOptions>(command));
   } catch (const quillmere::Error& e) {
     quillmere::report_error(e);
   } catch (const std::bad_alloc&) {

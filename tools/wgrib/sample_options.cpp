@@ -39,16 +39,17 @@ bool read_number(std::string_view text, Number min, Number max, Number& value) {
 
 }  // namespace
 
-ParsedSampleOptions parse_sample_options(std::span<const char* const> args) {
+SampleCommand parse_sample_options(std::span<const char* const> args) {
+  using quillmere::UsageError;
   SampleOptions options;
   std::optional<Layout> layout;
   std::optional<Coding> coding;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view name = args[i];
-    if (name == "-h" || name == "--help") return {std::nullopt, {}, true, false};
-    if (name == "--version") return {std::nullopt, {}, false, true};
+    if (name == "-h" || name == "--help") return quillmere::HelpRequest{};
+    if (name == "--version") return quillmere::VersionRequest{};
     if (i + 1 >= args.size()) {
-      return {std::nullopt, "option " + std::string(name) + " needs a value"};
+      return UsageError{"option " + std::string(name) + " needs a value"};
     }
     const std::string_view value = args[++i];
     bool ok = true;
@@ -95,27 +96,27 @@ ParsedSampleOptions parse_sample_options(std::span<const char* const> args) {
       options.output = value;
       ok = !value.empty();
     } else {
-      return {std::nullopt, "unknown option " + std::string(name)};
+      return UsageError{"unknown option " + std::string(name)};
     }
     if (!ok) {
-      return {std::nullopt, "bad value '" + std::string(value) + "' for " + std::string(name)};
+      return UsageError{"bad value '" + std::string(value) + "' for " + std::string(name)};
     }
   }
   if (options.output.empty()) {
-    return {std::nullopt, "no output file given (-o FILE)"};
+    return UsageError{"no output file given (-o FILE)"};
   }
   if (options.ni * options.nj > 100'000'000L) {
-    return {std::nullopt, "grid too large"};
+    return UsageError{"grid too large"};
   }
   if (layout && options.variable != Variable::precipitation) {
-    return {std::nullopt, "--layout is for precipitation (--var pcp); temperatures are instants"};
+    return UsageError{"--layout is for precipitation (--var pcp); temperatures are instants"};
   }
   options.layout = layout.value_or(Layout::step);
   options.coding = coding.value_or(default_coding(options.layout));
   if (std::string conflict = layout_conflict(options); !conflict.empty()) {
-    return {std::nullopt, std::move(conflict)};
+    return UsageError{std::move(conflict)};
   }
-  return {options, {}};
+  return options;
 }
 
 std::string_view sample_usage_text() noexcept {

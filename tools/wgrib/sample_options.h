@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "base/command_requests.h"
 
 namespace wgrib::sample {
 
@@ -36,18 +39,14 @@ struct SampleOptions {
   std::string output;
 };
 
-// The result of reading the command line: options, or a message saying what is wrong.
-struct ParsedSampleOptions {
-  std::optional<SampleOptions> options;
-  std::string error;
-  bool help = false;     // -h or --help: the usage on standard output
-  bool version = false;  // --version
-};
+// The options, or --help, --version or what is wrong with the command line.
+using SampleCommand =
+    std::variant<SampleOptions, quillmere::HelpRequest, quillmere::VersionRequest, quillmere::UsageError>;
 
 // Reads the arguments after the program name (see sample_usage_text()).
 // Rejects unknown options, malformed or out-of-range numbers, a missing -o, and a layout with a
 // variable, step, start hour or coding it cannot be made with.
-ParsedSampleOptions parse_sample_options(std::span<const char* const> args);
+SampleCommand parse_sample_options(std::span<const char* const> args);
 
 // Help text listing the options and their defaults.
 std::string_view sample_usage_text() noexcept;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "grib_fixtures.h"
@@ -56,8 +58,18 @@ TEST(SampleClock, AYearHoldsEveryFrameStartingInIt) {
   }
 }
 
-wgrib::sample::ParsedSampleOptions parse(const std::vector<const char*>& args) {
-  return wgrib::sample::parse_sample_options(args);
+// What the command line gave: the options, or what is wrong with it.
+struct Parsed {
+  std::optional<SampleOptions> options;
+  std::string error;
+};
+
+Parsed parse(const std::vector<const char*>& args) {
+  const wgrib::sample::SampleCommand command = wgrib::sample::parse_sample_options(args);
+  Parsed parsed;
+  if (const auto* options = std::get_if<SampleOptions>(&command)) parsed.options = *options;
+  if (const auto* error = std::get_if<quillmere::UsageError>(&command)) parsed.error = error->message;
+  return parsed;
 }
 
 TEST(SampleOptions, ReadsEveryOption) {

@@ -1,12 +1,10 @@
 #include "output_records.h"
 
 #include <eccodes.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
+#include <string_view>
 
 #include "base/error.h"
 #include "calendar/gregorian_calendar.h"
@@ -17,19 +15,12 @@ namespace {
 constexpr double kMissing = 9.999e20;
 constexpr long kLeastBits = 16;
 
-std::string system_reason(int err) {
-  std::string reason = std::strerror(err);
-  if (err == ENOSPC) reason += " (disk full?)";
-  return reason;
-}
-
 }  // namespace
 
 OutputRecords::OutputRecords(std::string path, grib_handle* first, long bits, bool bitmap)
     : path_(std::move(path)),
-      partial_(path_ + ".partial"),
       handle_(codes_handle_clone(first), &codes_handle_delete),
-      file_(nullptr, &std::fclose) {
+      file_(quillmere::output::StagedFile::create(path_)) {
   if (!handle_) throw quillmere::Error(path_, 0, "cannot copy the input's first record");
   set_long("bitsPerValue", std::max(bits, kLeastBits));
   if (bitmap) {
@@ -38,11 +29,6 @@ OutputRecords::OutputRecords(std::string path, grib_handle* first, long bits, bo
     }
     set_long("bitmapPresent", 1);
   }
-  if (::unlink(partial_.c_str()) != 0 && errno != ENOENT) {
-    throw quillmere::Error(partial_, 0, "cannot remove the partial output of an earlier run: " + system_reason(errno));
-  }
-  file_.reset(std::fopen(partial_.c_str(), "wbx"));
-  if (!file_) throw quillmere::Error(path_, 0, "cannot open for writing: " + system_reason(errno));
 }
 
 OutputRecords::~OutputRecords() = default;
@@ -84,23 +70,9 @@ void OutputRecords::step(std::int64_t start, std::int64_t end, std::span<const d
   if (const int e = codes_get_message(handle_.get(), &message, &size); e != CODES_SUCCESS) {
     throw quillmere::Error(path_, 0, std::string("cannot encode a record: ") + codes_get_error_message(e));
   }
-  if (std::fwrite(message, 1, size, file_.get()) != size) {
-    throw quillmere::Error(partial_, 0, "write failed: " + system_reason(errno));
-  }
+  file_.sink().write(std::string_view(static_cast<const char*>(message), size));
 }
 
-void OutputRecords::commit() {
-  std::FILE* file = file_.release();
-  const bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
-  const int flush_errno = errno;
-  if (std::fclose(file) != 0 || failed) {
-    throw quillmere::Error(partial_, 0, "write failed: " + system_reason(failed ? flush_errno : errno));
-  }
-  if (std::rename(partial_.c_str(), path_.c_str()) != 0) {
-    throw quillmere::Error(
-        path_, 0,
-        "cannot put the finished file in place: " + system_reason(errno) + " (it is kept as " + partial_ + ")");
-  }
-}
+void OutputRecords::commit() { file_.commit(); }
 
 }  // namespace quillmere_accumulate

@@ -2,15 +2,16 @@
 // The per-step records written: each a copy of the input's record 1 (grid, parameter, table,
 // centre, packing) holding the amount of one step, coded as the accumulation over it: time
 // range 4, reference time the step's start, P1 0, P2 the step. Written as OUT.partial and put
-// in place by commit(), so that a failure never leaves a half-written OUT.
+// in place by commit(), as quillmere's outputs are (a device such as /dev/null is written in
+// place), so that a failure never leaves a half-written OUT.
 
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "accumulation.h"
+#include "output/staged_file.h"
 
 struct grib_handle;
 
@@ -35,10 +36,9 @@ class OutputRecords : public StepSink {
   void set_long(const char* key, long value);
 
   std::string path_;
-  std::string partial_;
   std::unique_ptr<grib_handle, int (*)(grib_handle*)> handle_;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
   std::vector<double> coded_;
+  quillmere::output::StagedFile file_;
 };
 
 }  // namespace quillmere_accumulate

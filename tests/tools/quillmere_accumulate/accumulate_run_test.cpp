@@ -2,8 +2,12 @@
 // 6-hour amounts by quillmere-accumulate and converted by quillmere: every frame holds the rain
 // of its step, and the yearly total the sum of the frames. And the files it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -262,6 +266,36 @@ TEST(Refused, ForecastStepsSortedByStepAreSortedBackWithTheSuggestedCommand) {
   run_ok(folder, GRIB_COPY_BINARY, {"-B", "dataDate:i asc,dataTime:i asc,endStep:i asc", "by_step.grb", "sorted.grb"});
   run_ok(folder, QUILLMERE_ACCUMULATE_BINARY, {"sorted.grb", "out.grb"});
   EXPECT_EQ(wgrib_test::decode_grib1_values(folder.file("out.grb")).size(), 4u);
+}
+
+// An output that is a device (OUT=/dev/null to try a file out, /dev/full) is written in place:
+// the device stays, and a full one stops the run. Made here with mknod, so that a run that
+// renamed its output over the device would only replace a node of the test's own folder.
+TEST(Output, ADeviceIsWrittenInPlace) {
+  struct Case {
+    const char* name;
+    unsigned minor;  // of character device 1: 3 null, 7 full
+    int exit_code;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"null", 3, 0, ""},
+      {"full", 7, 1, "quillmere-accumulate: full: write failed: No space left on device (disk full?)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkFolder folder;
+    if (::mknod(folder.file(c.name).c_str(), S_IFCHR | 0666, ::makedev(1, c.minor)) != 0) {
+      GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    }
+    make_rain(folder, "in.grb", {"--frames", "8"});
+    ASSERT_FALSE(HasFatalFailure());
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"in.grb", c.name});
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err) << r.err;
+    EXPECT_TRUE(fs::is_character_file(folder.file(c.name)));
+    EXPECT_FALSE(folder.exists(std::string(c.name) + ".partial"));
+  }
 }
 
 TEST(CommandLine, HelpVersionAndUsageErrors) {

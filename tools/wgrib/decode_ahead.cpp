@@ -5,10 +5,16 @@
 #include <utility>
 
 namespace wgrib {
+namespace {
+
+// Records going round: one with the caller and at least one being decoded.
+std::size_t records_held(std::size_t depth) { return std::max<std::size_t>(depth, 2); }
+
+}  // namespace
 
 DecodeAhead::DecodeAhead(GribFileReader& reader, bool decode_values, double missing, std::size_t depth)
-    : decoded_(std::max<std::size_t>(depth, 2)), spent_(std::max<std::size_t>(depth, 2)) {
-  for (std::size_t i = std::max<std::size_t>(depth, 2); i > 0; --i) spent_.push(DecodedRecord{});
+    : decoded_(records_held(depth)), spent_(records_held(depth)) {
+  for (std::size_t i = records_held(depth); i > 0; --i) spent_.push(DecodedRecord{});
   thread_ = std::thread([this, &reader, decode_values, missing] { read_all(reader, decode_values, missing); });
 }
 

@@ -49,11 +49,6 @@ std::map<std::string, std::uint64_t> outputs_of(const std::string& folder) {
   return d;
 }
 
-void run_tool(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
-  const ProgramResult r = run_in(folder, program, args);
-  ASSERT_EQ(r.exit_code, 0) << program << ": " << r.err;
-}
-
 // An 8 x 5 grid, 6-hourly: the configuration of make_sample_grib's years below.
 std::string configuration(const std::string& counts = "8\n5\n") {
   return "-22.5\n-112.5\n" + counts + "45.0\n45.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n";
@@ -65,8 +60,8 @@ struct EarlierRun {
   explicit EarlierRun(const std::string& path, long frames = 40, const std::string& grid = "8 5") : folder(path) {
     const std::string ni = grid.substr(0, grid.find(' '));
     const std::string nj = grid.substr(grid.find(' ') + 1);
-    run_tool(folder, MAKE_SAMPLE_GRIB_BINARY,
-             {"--var", "pcp", "--ni", ni, "--nj", nj, "--frames", std::to_string(frames), "-o", "glb_2017_pcp.grb"});
+    run_ok(folder, MAKE_SAMPLE_GRIB_BINARY,
+           {"--var", "pcp", "--ni", ni, "--nj", nj, "--frames", std::to_string(frames), "-o", "glb_2017_pcp.grb"});
     write("quillmere.cfg", ni == "8" ? configuration() : configuration(ni + "\n" + nj + "\n"));
     fs::create_symlink(WGRIB_BINARY, folder + "/wgrib");
     const ProgramResult r = run_in(folder, QUILLMERE_BINARY, {"glb_2017_pcp.grb"});

@@ -19,24 +19,19 @@ namespace {
 // The 8 x 5 grid of the samples below, 6-hourly, kelvin.
 const char* const kConfiguration = "-22.5\n-112.5\n8\n5\n45.0\n45.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n";
 
-void run_tool(const WorkFolder& folder, const std::string& program, const std::vector<std::string>& args) {
-  const ProgramResult r = run_in(folder.path(), program, args);
-  ASSERT_EQ(r.exit_code, 0) << program << ": " << r.err;
-}
-
 // make_sample_grib on the 8 x 5 grid, no cell missing.
 void make_sample(const WorkFolder& folder, const std::string& name, std::vector<std::string> args) {
   for (const char* a : {"--ni", "8", "--nj", "5", "--missing-every", "0", "-o"}) args.push_back(a);
   args.push_back(name);
-  run_tool(folder, MAKE_SAMPLE_GRIB_BINARY, args);
+  run_ok(folder.path(), MAKE_SAMPLE_GRIB_BINARY, args);
 }
 
 void grib_copy(const WorkFolder& folder, const std::string& where, const std::string& in, const std::string& out) {
-  run_tool(folder, GRIB_COPY_BINARY, {"-w", where, in, out});
+  run_ok(folder.path(), GRIB_COPY_BINARY, {"-w", where, in, out});
 }
 
 void grib_set(const WorkFolder& folder, const std::string& keys, const std::string& in, const std::string& out) {
-  run_tool(folder, GRIB_SET_BINARY, {"-s", keys, in, out});
+  run_ok(folder.path(), GRIB_SET_BINARY, {"-s", keys, in, out});
 }
 
 void concatenate(const WorkFolder& folder, const std::vector<std::string>& parts, const std::string& out) {
@@ -334,9 +329,8 @@ TEST(WellFormedYear, Era5MetresAtScale1000TotalTheirFrames) {
 // codes say, and told at the end.
 TEST(EndOfRunWarnings, MissingTemperatureCellsAndAKelvinCodeInTheWrongCase) {
   WorkFolder folder;
-  run_tool(
-      folder, MAKE_SAMPLE_GRIB_BINARY,
-      {"--var", "tmp", "--frames", "4", "--ni", "8", "--nj", "5", "--missing-every", "4", "-o", "glb_2017_tmp.grb"});
+  run_ok(folder.path(), MAKE_SAMPLE_GRIB_BINARY,
+         {"--var", "tmp", "--frames", "4", "--ni", "8", "--nj", "5", "--missing-every", "4", "-o", "glb_2017_tmp.grb"});
   std::string configuration = kConfiguration;
   configuration.replace(configuration.rfind("dK"), 2, "dk");
   const ProgramResult r = convert(folder, "glb_2017_tmp.grb", {}, configuration);

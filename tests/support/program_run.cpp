@@ -1,6 +1,7 @@
 #include "support/program_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +17,12 @@
 extern char** environ;
 
 namespace quillmere::testing {
+
+ProgramResult run_ok(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
+  const ProgramResult r = run_in(folder, program, args);
+  [&] { ASSERT_EQ(r.exit_code, 0) << program << ": " << r.err; }();
+  return r;
+}
 
 ProgramResult run_in(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) {

@@ -30,6 +30,11 @@ struct RunOptions {
 ProgramResult run_in(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options = {});
 
+// Runs `program` as run_in does, for a step a test stands on (making its input, editing a
+// GRIB file): a run that does not end with exit status 0 is a fatal failure of the test, which
+// names the program and shows its standard error. Callers check HasFatalFailure().
+ProgramResult run_ok(const std::string& folder, const std::string& program, const std::vector<std::string>& args);
+
 // A fresh folder under the test temp dir, removed with its content at the end of the test.
 class WorkFolder {
  public:

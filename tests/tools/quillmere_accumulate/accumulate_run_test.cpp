@@ -25,19 +25,13 @@ constexpr long kNi = 8;
 constexpr long kNj = 5;
 constexpr double kMissing = 9.999e20;
 
-ProgramResult run_ok(const WorkFolder& folder, const std::string& program, const std::vector<std::string>& args) {
-  const ProgramResult r = run_in(folder.path(), program, args);
-  EXPECT_EQ(r.exit_code, 0) << program << ": " << r.err;
-  return r;
-}
-
 // make_sample_grib's rain of an 8 x 5 grid, a few cells missing, packed in 24 bits.
 void make_rain(const WorkFolder& folder, const std::string& name, std::vector<std::string> args) {
   for (const char* a : {"--var", "pcp", "--ni", "8", "--nj", "5", "--missing-every", "9", "--bits", "24", "-o"}) {
     args.push_back(a);
   }
   args.push_back(name);
-  run_ok(folder, MAKE_SAMPLE_GRIB_BINARY, args);
+  run_ok(folder.path(), MAKE_SAMPLE_GRIB_BINARY, args);
 }
 
 struct Layout {
@@ -67,7 +61,7 @@ TEST_P(KnownRain, EveryFrameHoldsTheRainOfItsStep) {
             {"--layout", "step", "--step-hours", l.step_hours, "--frames", l.known_records, "--coding", l.coding});
   ASSERT_FALSE(HasFatalFailure());
 
-  const ProgramResult a = run_ok(folder, QUILLMERE_ACCUMULATE_BINARY,
+  const ProgramResult a = run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY,
                                  {"--step", "6", "--year", "2017", "download.grb", "glb_2017_pcp.grb"});
   EXPECT_NE(a.out.find(l.summary), std::string::npos) << a.out;
   EXPECT_FALSE(folder.exists("glb_2017_pcp.grb.partial"));
@@ -185,14 +179,14 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
       {"a step removed",
        [](const WorkFolder& f) {
          make_rain(f, "all.grb", {"--frames", "4"});
-         run_ok(f, GRIB_COPY_BINARY, {"-w", "dataTime!=600", "all.grb", "in.grb"});
+         run_ok(f.path(), GRIB_COPY_BINARY, {"-w", "dataTime!=600", "all.grb", "in.grb"});
        },
        {},
        "quillmere-accumulate: in.grb, record 2: records 1 and 2 leave a gap"},
       {"a forecast step removed",
        [](const WorkFolder& f) {
          make_rain(f, "all.grb", {"--layout", "forecast", "--step-hours", "3", "--frames", "8"});
-         run_ok(f, GRIB_COPY_BINARY, {"-w", "P1!=6", "all.grb", "in.grb"});
+         run_ok(f.path(), GRIB_COPY_BINARY, {"-w", "P1!=6", "all.grb", "in.grb"});
        },
        {"--step", "6"},
        "quillmere-accumulate: in.grb, record 2: holds the amount of 2017-01-01 03:00 to 2017-01-01 09:00 (accum "
@@ -201,7 +195,7 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
       {"a record repeated",
        [](const WorkFolder& f) {
          make_rain(f, "all.grb", {"--layout", "forecast", "--step-hours", "3", "--frames", "4"});
-         run_ok(f, GRIB_COPY_BINARY, {"-w", "P1=12", "all.grb", "last.grb"});
+         run_ok(f.path(), GRIB_COPY_BINARY, {"-w", "P1=12", "all.grb", "last.grb"});
          f.write("in.grb", f.read("all.grb") + f.read("last.grb"));
        },
        {},
@@ -210,7 +204,7 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
       {"overlapping periods",
        [](const WorkFolder& f) {
          make_rain(f, "all.grb", {"--frames", "2"});
-         run_ok(f, GRIB_SET_BINARY, {"-w", "dataTime=600", "-s", "dataTime=300", "all.grb", "in.grb"});
+         run_ok(f.path(), GRIB_SET_BINARY, {"-w", "dataTime=600", "-s", "dataTime=300", "all.grb", "in.grb"});
        },
        {},
        "quillmere-accumulate: in.grb, record 2: records 1 and 2 overlap"},
@@ -225,14 +219,15 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
       {"a larger negative difference",
        [](const WorkFolder& f) {
          make_rain(f, "all.grb", {"--layout", "forecast", "--step-hours", "3", "--frames", "4"});
-         run_ok(f, GRIB_SET_BINARY, {"-w", "P1=9", "-s", "scaleValuesBy=0.5", "all.grb", "in.grb"});
+         run_ok(f.path(), GRIB_SET_BINARY, {"-w", "P1=9", "-s", "scaleValuesBy=0.5", "all.grb", "in.grb"});
        },
        {},
        "quillmere-accumulate: in.grb, record 3: cell "},
       {"a second field",
        [](const WorkFolder& f) {
          make_rain(f, "rain.grb", {"--frames", "2"});
-         run_ok(f, MAKE_SAMPLE_GRIB_BINARY, {"--var", "tmp", "--ni", "8", "--nj", "5", "--frames", "2", "-o", "t.grb"});
+         run_ok(f.path(), MAKE_SAMPLE_GRIB_BINARY,
+                {"--var", "tmp", "--ni", "8", "--nj", "5", "--frames", "2", "-o", "t.grb"});
          f.write("in.grb", f.read("rain.grb") + f.read("t.grb"));
        },
        {},
@@ -257,14 +252,15 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
 TEST(Refused, ForecastStepsSortedByStepAreSortedBackWithTheSuggestedCommand) {
   WorkFolder folder;
   make_rain(folder, "all.grb", {"--layout", "forecast", "--step-hours", "6", "--frames", "4"});
-  run_ok(folder, GRIB_COPY_BINARY, {"-B", "P1:i asc", "all.grb", "by_step.grb"});
+  run_ok(folder.path(), GRIB_COPY_BINARY, {"-B", "P1:i asc", "all.grb", "by_step.grb"});
   const ProgramResult r = run_in(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"by_step.grb", "out.grb"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("grib_copy -B 'dataDate:i asc,dataTime:i asc,endStep:i asc' by_step.grb SORTED"),
             std::string::npos)
       << r.err;
-  run_ok(folder, GRIB_COPY_BINARY, {"-B", "dataDate:i asc,dataTime:i asc,endStep:i asc", "by_step.grb", "sorted.grb"});
-  run_ok(folder, QUILLMERE_ACCUMULATE_BINARY, {"sorted.grb", "out.grb"});
+  run_ok(folder.path(), GRIB_COPY_BINARY,
+         {"-B", "dataDate:i asc,dataTime:i asc,endStep:i asc", "by_step.grb", "sorted.grb"});
+  run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"sorted.grb", "out.grb"});
   EXPECT_EQ(wgrib_test::decode_grib1_values(folder.file("out.grb")).size(), 4u);
 }
 

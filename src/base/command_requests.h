@@ -3,6 +3,7 @@
 // usage on standard output and exits 0, --version the version on standard output and exits 0,
 // and a wrong command line says what is wrong, then the usage, on standard error and exits 2.
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,17 @@ std::optional<int> answer_request(const Command& command, std::string_view progr
   if (std::holds_alternative<VersionRequest>(command)) return answer_version(version());
   if (const auto* error = std::get_if<UsageError>(&command)) return answer_usage_error(program, error->message, usage);
   return std::nullopt;
+}
+
+// An option's numeric value: true, with `value` set, when all of `text` is a whole number from
+// `least` to `most`; false, `value` untouched, otherwise.
+template <typename Number>
+bool read_option_number(std::string_view text, Number least, Number most, Number& value) {
+  Number parsed{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec != std::errc() || end != text.data() + text.size() || parsed < least || parsed > most) return false;
+  value = parsed;
+  return true;
 }
 
 }  // namespace quillmere

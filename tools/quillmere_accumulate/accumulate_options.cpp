@@ -1,20 +1,6 @@
 #include "accumulate_options.h"
 
-#include <charconv>
-
 namespace quillmere_accumulate {
-namespace {
-
-template <typename Number>
-bool read_number(std::string_view text, Number least, Number most, Number& value) {
-  Number parsed{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (ec != std::errc() || end != text.data() + text.size() || parsed < least || parsed > most) return false;
-  value = parsed;
-  return true;
-}
-
-}  // namespace
 
 Command parse_options(std::span<const char* const> args) {
   using quillmere::UsageError;
@@ -30,13 +16,13 @@ Command parse_options(std::span<const char* const> args) {
       const std::string_view value = args[++k];
       if (arg == "--step") {
         std::int64_t hours = 0;
-        if (!read_number(value, std::int64_t{1}, std::int64_t{24 * 366}, hours)) {
+        if (!quillmere::read_option_number(value, std::int64_t{1}, std::int64_t{24 * 366}, hours)) {
           return UsageError{"--step takes a whole number of hours, 1 or more"};
         }
         options.step_hours = hours;
       } else {
         std::int32_t year = 0;
-        if (!read_number(value, 1, 9999, year)) return UsageError{"--year takes a year, e.g. 2017"};
+        if (!quillmere::read_option_number(value, 1, 9999, year)) return UsageError{"--year takes a year, e.g. 2017"};
         options.year = year;
       }
     } else if (arg.size() > 1 && arg.front() == '-') {

@@ -1,6 +1,6 @@
 #include "cfg_options.h"
 
-#include <charconv>
+#include <limits>
 
 namespace quillmere_cfg {
 
@@ -18,8 +18,7 @@ Command parse_options(std::span<const char* const> args) {
     } else if (arg == "--time-step") {
       long hours = 0;
       const std::string_view value = has_value ? args[k + 1] : "";
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), hours);
-      if (ec != std::errc() || end != value.data() + value.size() || hours < 1) {
+      if (!quillmere::read_option_number(value, 1L, std::numeric_limits<long>::max(), hours)) {
         return UsageError{"--time-step takes a whole number of hours, 1 or more"};
       }
       options.settings.time_step = hours;

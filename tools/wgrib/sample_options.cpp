@@ -1,7 +1,6 @@
 #include "sample_options.h"
 
 #include <array>
-#include <charconv>
 #include <utility>
 
 #include "sample_layouts.h"
@@ -24,17 +23,6 @@ std::optional<Layout> layout_named(std::string_view name) {
     if (text == name) return layout;
   }
   return std::nullopt;
-}
-
-template <typename Number>
-bool read_number(std::string_view text, Number min, Number max, Number& value) {
-  Number parsed{};
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size() || parsed < min || parsed > max) {
-    return false;
-  }
-  value = parsed;
-  return true;
 }
 
 }  // namespace
@@ -62,25 +50,25 @@ SampleCommand parse_sample_options(std::span<const char* const> args) {
         ok = false;
       }
     } else if (name == "--year") {
-      ok = read_number(value, 1901, 2099, options.year);
+      ok = quillmere::read_option_number(value, 1901, 2099, options.year);
     } else if (name == "--frames") {
-      ok = read_number(value, 1L, 1000000L, options.frames);
+      ok = quillmere::read_option_number(value, 1L, 1000000L, options.frames);
     } else if (name == "--step-hours") {
-      ok = read_number(value, 1, 24 * 366, options.step_hours);
+      ok = quillmere::read_option_number(value, 1, 24 * 366, options.step_hours);
     } else if (name == "--start-hour") {
-      ok = read_number(value, 0, 23, options.start_hour);
+      ok = quillmere::read_option_number(value, 0, 23, options.start_hour);
     } else if (name == "--ni") {
-      ok = read_number(value, 2L, 100000L, options.ni);
+      ok = quillmere::read_option_number(value, 2L, 100000L, options.ni);
     } else if (name == "--nj") {
-      ok = read_number(value, 2L, 100000L, options.nj);
+      ok = quillmere::read_option_number(value, 2L, 100000L, options.nj);
     } else if (name == "--missing-every") {
-      ok = read_number(value, 0L, 1000000000L, options.missing_every);
+      ok = quillmere::read_option_number(value, 0L, 1000000000L, options.missing_every);
     } else if (name == "--bits") {
-      ok = read_number(value, 1L, 32L, options.bits);
+      ok = quillmere::read_option_number(value, 1L, 32L, options.bits);
     } else if (name == "--decimal") {
-      ok = read_number(value, -20L, 20L, options.decimal_scale);
+      ok = quillmere::read_option_number(value, -20L, 20L, options.decimal_scale);
     } else if (name == "--seed") {
-      ok = read_number(value, std::uint64_t{0}, ~std::uint64_t{0}, options.seed);
+      ok = quillmere::read_option_number(value, std::uint64_t{0}, ~std::uint64_t{0}, options.seed);
     } else if (name == "--layout") {
       layout = layout_named(value);
       ok = layout.has_value();

@@ -54,7 +54,7 @@ grib=$cache/glb_2017_tmp.grb
 prepared=$cache/prepared_tmp.txt
 if [ ! -s "$grib" ]; then
   echo "== making $grib"
-  "$bin/tools/wgrib/make_sample_grib" --var tmp --year 2017 --frames $frames --ni $ni --nj $nj \
+  "$bin/tools/make_sample_grib/make_sample_grib" --var tmp --year 2017 --frames $frames --ni $ni --nj $nj \
     --missing-every 200 --seed 1 -o "$grib.part" >/dev/null
   mv "$grib.part" "$grib"
   rm -f "$prepared"

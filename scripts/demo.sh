@@ -11,7 +11,7 @@ run=$top/demo-run
 rm -rf "$run"
 mkdir -p "$run"
 cp samples/quillmere.cfg "$run/"
-"$bin/tools/wgrib/make_sample_grib" --var pcp --year 2017 --ni 72 --nj 37 --missing-every 40 \
+"$bin/tools/make_sample_grib/make_sample_grib" --var pcp --year 2017 --ni 72 --nj 37 --missing-every 40 \
   -o "$run/glb_2017_pcp.grb" >/dev/null
 cd "$run"
 echo "== quillmere glb_2017_pcp.grb in $run (console in console.txt)"

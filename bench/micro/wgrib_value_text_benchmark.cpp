@@ -11,7 +11,7 @@
 #include "base/settings.h"
 #include "base/vector_unit.h"
 #include "sample_grids.h"
-#include "value_text.h"
+#include "wgrib/value_text.h"
 
 namespace {
 

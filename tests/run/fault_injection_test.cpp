@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "grib_fixtures.h"
+#include "support/grib_fixtures.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "grib_keys.h"
+#include "grib_common/grib_keys.h"
 
 namespace grib_common {
 

@@ -1,7 +1,7 @@
-#include "record_time.h"
+#include "grib_common/record_time.h"
 
 #include "calendar/gregorian_calendar.h"
-#include "grib_keys.h"
+#include "grib_common/grib_keys.h"
 
 namespace grib_common {
 

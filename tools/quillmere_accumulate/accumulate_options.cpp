@@ -1,4 +1,4 @@
-#include "accumulate_options.h"
+#include "quillmere_accumulate/accumulate_options.h"
 
 namespace quillmere_accumulate {
 

@@ -1,12 +1,12 @@
-#include "accumulate_run.h"
+#include "quillmere_accumulate/accumulate_run.h"
 
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "base/error.h"
-#include "input_records.h"
-#include "output_records.h"
+#include "quillmere_accumulate/input_records.h"
+#include "quillmere_accumulate/output_records.h"
 #include "records/time_range.h"
 
 namespace quillmere_accumulate {

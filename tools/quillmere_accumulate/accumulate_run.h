@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "accumulate_options.h"
-#include "accumulation.h"
+#include "quillmere_accumulate/accumulate_options.h"
+#include "quillmere_accumulate/accumulation.h"
 
 namespace quillmere_accumulate {
 

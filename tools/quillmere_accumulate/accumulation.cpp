@@ -1,4 +1,4 @@
-#include "accumulation.h"
+#include "quillmere_accumulate/accumulation.h"
 
 #include <algorithm>
 #include <cstdio>

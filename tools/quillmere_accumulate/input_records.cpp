@@ -1,4 +1,4 @@
-#include "input_records.h"
+#include "quillmere_accumulate/input_records.h"
 
 #include <eccodes.h>
 
@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "base/error.h"
-#include "grib_keys.h"
-#include "record_time.h"
+#include "grib_common/grib_keys.h"
+#include "grib_common/record_time.h"
 #include "records/time_range.h"
 
 namespace quillmere_accumulate {

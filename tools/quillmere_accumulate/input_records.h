@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "accumulation.h"
+#include "quillmere_accumulate/accumulation.h"
 #include "records/layout_survey.h"
 
 struct grib_handle;

@@ -1,4 +1,4 @@
-#include "output_records.h"
+#include "quillmere_accumulate/output_records.h"
 
 #include <eccodes.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "accumulation.h"
 #include "output/staged_file.h"
+#include "quillmere_accumulate/accumulation.h"
 
 struct grib_handle;
 

@@ -7,11 +7,11 @@
 #include <variant>
 #include <vector>
 
-#include "accumulate_options.h"
-#include "accumulate_run.h"
 #include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
+#include "quillmere_accumulate/accumulate_options.h"
+#include "quillmere_accumulate/accumulate_run.h"
 
 int main(int argc, char** argv) {
   namespace qa = quillmere_accumulate;

@@ -1,4 +1,4 @@
-#include "cfg_options.h"
+#include "quillmere_cfg/cfg_options.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "base/command_requests.h"
-#include "configuration_text.h"
+#include "quillmere_cfg/configuration_text.h"
 
 namespace quillmere_cfg {
 

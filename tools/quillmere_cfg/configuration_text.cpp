@@ -1,4 +1,4 @@
-#include "configuration_text.h"
+#include "quillmere_cfg/configuration_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "grib_facts.h"
+#include "quillmere_cfg/grib_facts.h"
 
 namespace quillmere_cfg {
 

@@ -1,4 +1,4 @@
-#include "grib_facts.h"
+#include "quillmere_cfg/grib_facts.h"
 
 #include <eccodes.h>
 
@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "base/error.h"
-#include "grib_keys.h"
-#include "record_time.h"
+#include "grib_common/grib_keys.h"
+#include "grib_common/record_time.h"
 
 namespace quillmere_cfg {
 namespace {

@@ -7,9 +7,9 @@
 #include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
-#include "cfg_options.h"
-#include "configuration_text.h"
-#include "grib_facts.h"
+#include "quillmere_cfg/cfg_options.h"
+#include "quillmere_cfg/configuration_text.h"
+#include "quillmere_cfg/grib_facts.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "axis_ticks.h"
+#include "r2c_look/axis_ticks.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "bitmap_font.h"
+#include "r2c_look/bitmap_font.h"
 
 namespace r2c_look {
 namespace {

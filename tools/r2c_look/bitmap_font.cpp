@@ -1,4 +1,4 @@
-#include "bitmap_font.h"
+#include "r2c_look/bitmap_font.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "colour_scale.h"
+#include "r2c_look/colour_scale.h"
 
 #include <algorithm>
 #include <array>

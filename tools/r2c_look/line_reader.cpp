@@ -1,4 +1,4 @@
-#include "line_reader.h"
+#include "r2c_look/line_reader.h"
 
 #include "base/error.h"
 

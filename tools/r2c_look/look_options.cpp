@@ -1,9 +1,9 @@
-#include "look_options.h"
+#include "r2c_look/look_options.h"
 
 #include <filesystem>
 #include <string_view>
 
-#include "text_fields.h"
+#include "r2c_look/text_fields.h"
 
 namespace r2c_look {
 

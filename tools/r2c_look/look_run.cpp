@@ -1,14 +1,14 @@
-#include "look_run.h"
+#include "r2c_look/look_run.h"
 
 #include <filesystem>
 #include <string>
 
 #include "base/error.h"
-#include "colour_scale.h"
-#include "png_file.h"
-#include "r2c_info.h"
-#include "r2c_reader.h"
-#include "render.h"
+#include "r2c_look/colour_scale.h"
+#include "r2c_look/png_file.h"
+#include "r2c_look/r2c_info.h"
+#include "r2c_look/r2c_reader.h"
+#include "r2c_look/render.h"
 
 namespace r2c_look {
 

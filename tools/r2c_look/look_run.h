@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "look_options.h"
+#include "r2c_look/look_options.h"
 
 namespace r2c_look {
 

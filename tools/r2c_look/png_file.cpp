@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "r2c_look/png_file.h"
 
 #include <png.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "raster.h"
+#include "r2c_look/raster.h"
 
 namespace r2c_look {
 

@@ -1,4 +1,4 @@
-#include "r2c_header.h"
+#include "r2c_look/r2c_header.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "text_fields.h"
+#include "r2c_look/text_fields.h"
 
 namespace r2c_look {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The header block of an r2c file as quillmere writes it, up to and including ":EndHeader".
 
-#include "line_reader.h"
-#include "r2c_grid.h"
+#include "r2c_look/line_reader.h"
+#include "r2c_look/r2c_grid.h"
 
 namespace r2c_look {
 

@@ -1,13 +1,13 @@
-#include "r2c_info.h"
+#include "r2c_look/r2c_info.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 
-#include "colour_scale.h"
-#include "r2c_reader.h"
-#include "render.h"
+#include "r2c_look/colour_scale.h"
+#include "r2c_look/r2c_reader.h"
+#include "r2c_look/render.h"
 
 namespace r2c_look {
 namespace {

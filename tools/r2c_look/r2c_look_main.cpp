@@ -8,8 +8,8 @@
 #include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
-#include "look_options.h"
-#include "look_run.h"
+#include "r2c_look/look_options.h"
+#include "r2c_look/look_run.h"
 
 int main(int argc, char** argv) {
   const auto parsed = r2c_look::parse_look_options(std::span<const char* const>(argv + 1, argv + argc));

@@ -1,13 +1,13 @@
-#include "r2c_reader.h"
+#include "r2c_look/r2c_reader.h"
 
 #include <algorithm>
 #include <span>
 #include <utility>
 
 #include "base/error.h"
-#include "line_reader.h"
-#include "r2c_header.h"
-#include "text_fields.h"
+#include "r2c_look/line_reader.h"
+#include "r2c_look/r2c_header.h"
+#include "r2c_look/text_fields.h"
 
 namespace r2c_look {
 namespace {

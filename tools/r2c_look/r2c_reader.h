@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "line_reader.h"
-#include "r2c_grid.h"
+#include "r2c_look/line_reader.h"
+#include "r2c_look/r2c_grid.h"
 
 namespace r2c_look {
 

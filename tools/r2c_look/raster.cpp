@@ -1,8 +1,8 @@
-#include "raster.h"
+#include "r2c_look/raster.h"
 
 #include <algorithm>
 
-#include "bitmap_font.h"
+#include "r2c_look/bitmap_font.h"
 
 namespace r2c_look {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "colour_scale.h"
+#include "r2c_look/colour_scale.h"
 
 namespace r2c_look {
 

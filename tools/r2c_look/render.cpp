@@ -1,11 +1,11 @@
-#include "render.h"
+#include "r2c_look/render.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "axis_ticks.h"
 #include "base/error.h"
-#include "bitmap_font.h"
+#include "r2c_look/axis_ticks.h"
+#include "r2c_look/bitmap_font.h"
 
 namespace r2c_look {
 namespace {

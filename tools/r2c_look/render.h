@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "bitmap_font.h"
-#include "colour_scale.h"
-#include "r2c_grid.h"
-#include "raster.h"
+#include "r2c_look/bitmap_font.h"
+#include "r2c_look/colour_scale.h"
+#include "r2c_look/r2c_grid.h"
+#include "r2c_look/raster.h"
 
 namespace r2c_look {
 

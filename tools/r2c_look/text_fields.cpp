@@ -1,9 +1,9 @@
-#include "text_fields.h"
+#include "r2c_look/text_fields.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "line_reader.h"
+#include "r2c_look/line_reader.h"
 
 namespace r2c_look {
 namespace {

@@ -1,4 +1,4 @@
-#include "decode_ahead.h"
+#include "wgrib/decode_ahead.h"
 
 #include <algorithm>
 #include <exception>

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/channel.h"
-#include "grib_reader.h"
 #include "records/inventory_line.h"
+#include "wgrib/grib_reader.h"
 
 namespace wgrib {
 

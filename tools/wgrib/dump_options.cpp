@@ -1,4 +1,4 @@
-#include "dump_options.h"
+#include "wgrib/dump_options.h"
 
 namespace wgrib {
 

@@ -1,4 +1,4 @@
-#include "dump_progress.h"
+#include "wgrib/dump_progress.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "grib_dump.h"
+#include "wgrib/grib_dump.h"
 
 #include <eccodes.h>
 #include <unistd.h>
@@ -14,13 +14,13 @@
 
 #include "base/error.h"
 #include "base/version.h"
-#include "decode_ahead.h"
-#include "dump_progress.h"
-#include "grib_reader.h"
-#include "output_file.h"
 #include "records/inventory_line.h"
-#include "system_error_text.h"
-#include "value_text.h"
+#include "wgrib/decode_ahead.h"
+#include "wgrib/dump_progress.h"
+#include "wgrib/grib_reader.h"
+#include "wgrib/output_file.h"
+#include "wgrib/system_error_text.h"
+#include "wgrib/value_text.h"
 
 namespace wgrib {
 namespace {

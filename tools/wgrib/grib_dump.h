@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dump_options.h"
+#include "wgrib/dump_options.h"
 
 namespace wgrib {
 

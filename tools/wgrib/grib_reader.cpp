@@ -1,13 +1,13 @@
-#include "grib_reader.h"
+#include "wgrib/grib_reader.h"
 
 #include <eccodes.h>
 
 #include <cerrno>
 
 #include "base/error.h"
-#include "grib_keys.h"
-#include "system_error_text.h"
-#include "time_range_words.h"
+#include "grib_common/grib_keys.h"
+#include "wgrib/system_error_text.h"
+#include "wgrib/time_range_words.h"
 
 namespace wgrib {
 namespace {

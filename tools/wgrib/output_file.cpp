@@ -1,9 +1,9 @@
-#include "output_file.h"
+#include "wgrib/output_file.h"
 
 #include <algorithm>
 
 #include "base/error.h"
-#include "system_error_text.h"
+#include "wgrib/system_error_text.h"
 
 namespace wgrib {
 namespace {

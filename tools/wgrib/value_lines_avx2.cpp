@@ -4,7 +4,7 @@
 // settled before the one multiplication: a magnitude at or above its binade's threshold
 // takes the next one.
 #include "base/vector_unit.h"
-#include "value_lines.h"
+#include "wgrib/value_lines.h"
 
 #if QUILLMERE_X86_LOOPS
 // GCC 12's AVX2 gather wrapper pass an undefined vector it then warns about.
@@ -16,10 +16,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "six_digits.h"
+#include "wgrib/six_digits.h"
 
 #define QUILLMERE_LANES_TARGET QUILLMERE_AVX2
-#include "value_lines_pack.h"
+#include "wgrib/value_lines_pack.h"
 
 namespace wgrib::detail {
 namespace {

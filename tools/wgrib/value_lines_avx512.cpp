@@ -5,7 +5,7 @@
 // multiplication and the rounding run on two vectors of 8 doubles, and everything after
 // on the 16 digit counts at once.
 #include "base/vector_unit.h"
-#include "value_lines.h"
+#include "wgrib/value_lines.h"
 
 #if QUILLMERE_X86_LOOPS
 // GCC 12's AVX-512 wrappers (shifts, gathers, conversions) pass an undefined vector it then warns about.
@@ -18,10 +18,10 @@
 #include <array>
 #include <cstdint>
 
-#include "six_digits.h"
+#include "wgrib/six_digits.h"
 
 #define QUILLMERE_LANES_TARGET QUILLMERE_AVX512
-#include "value_lines_pack.h"
+#include "wgrib/value_lines_pack.h"
 
 namespace wgrib::detail {
 namespace {

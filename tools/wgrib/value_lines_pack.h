@@ -12,8 +12,8 @@
 #include <cstring>
 #include <span>
 
-#include "line_layouts.h"
-#include "value_text.h"
+#include "wgrib/line_layouts.h"
+#include "wgrib/value_text.h"
 
 #ifndef QUILLMERE_LANES_TARGET
 #error "define QUILLMERE_LANES_TARGET before including value_lines_pack.h"

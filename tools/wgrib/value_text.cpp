@@ -1,4 +1,4 @@
-#include "value_text.h"
+#include "wgrib/value_text.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "line_layouts.h"
-#include "six_digits.h"
-#include "value_lines.h"
+#include "wgrib/line_layouts.h"
+#include "wgrib/six_digits.h"
+#include "wgrib/value_lines.h"
 
 namespace wgrib {
 namespace {

@@ -8,8 +8,8 @@
 #include "base/settings.h"
 #include "base/vector_unit.h"
 #include "base/version.h"
-#include "dump_options.h"
-#include "grib_dump.h"
+#include "wgrib/dump_options.h"
+#include "wgrib/grib_dump.h"
 
 int main(int argc, char** argv) {
   // wgrib's settings, read once: the switches of the vector unit that lays out the value lines.

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "grib_fixtures.h"
+#include "support/grib_fixtures.h"
 #include "support/program_run.h"
 #include "support/r2c_values.h"
 

@@ -1,6 +1,6 @@
 // Per-step amounts from accumulation runs: records of known rain in each layout, made into
 // steps and compared with the rain of each step; and every way records can fail to make amounts.
-#include "accumulation.h"
+#include "quillmere_accumulate/accumulation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "grib_fixtures.h"
+#include "support/grib_fixtures.h"
 #include "support/program_run.h"
 
 namespace {

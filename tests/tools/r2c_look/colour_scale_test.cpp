@@ -1,10 +1,10 @@
 // The colour scales: where their ends fall, that 0 degrees C is the white middle of the
 // temperature scale, and the values labelled on the colour bar.
-#include "colour_scale.h"
+#include "r2c_look/colour_scale.h"
 
 #include <gtest/gtest.h>
 
-#include "render.h"
+#include "r2c_look/render.h"
 
 namespace r2c_look_test {
 namespace {

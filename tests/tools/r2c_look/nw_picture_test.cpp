@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "grib_fixtures.h"
 #include "png_pixels.h"
-#include "render.h"
+#include "r2c_look/render.h"
+#include "support/grib_fixtures.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "colour_scale.h"
 #include "png_pixels.h"
+#include "r2c_look/colour_scale.h"
+#include "r2c_look/render.h"
 #include "r2c_text.h"
-#include "render.h"
 #include "support/program_run.h"
 
 namespace r2c_look_test {

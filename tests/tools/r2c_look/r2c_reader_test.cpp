@@ -1,6 +1,6 @@
 // Reading r2c files: the hand-made examples of quillmere's two layouts, and a table of
 // spoiled files, each failing with the file, the line and what is wrong there.
-#include "r2c_reader.h"
+#include "r2c_look/r2c_reader.h"
 
 #include <gtest/gtest.h>
 

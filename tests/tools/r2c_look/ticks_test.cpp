@@ -7,11 +7,11 @@
 #include <optional>
 #include <utility>
 
-#include "axis_ticks.h"
 #include "png_pixels.h"
+#include "r2c_look/axis_ticks.h"
+#include "r2c_look/raster.h"
+#include "r2c_look/render.h"
 #include "r2c_text.h"
-#include "raster.h"
-#include "render.h"
 #include "support/program_run.h"
 
 namespace r2c_look_test {

@@ -1,6 +1,6 @@
 // Records decoded ahead on another thread must reach the dump in file order, whole, with a
 // failure only after every record before it, and the reading must stop when the dump does.
-#include "decode_ahead.h"
+#include "wgrib/decode_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "grib_fixtures.h"
-#include "tool_run.h"
+#include "support/grib_fixtures.h"
+#include "support/tool_run.h"
 
 namespace {
 

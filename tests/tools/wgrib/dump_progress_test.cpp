@@ -1,5 +1,5 @@
 // wgrib's progress line: its text, and that it stays off the output when not asked for.
-#include "dump_progress.h"
+#include "wgrib/dump_progress.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "grib_fixtures.h"
-#include "grib_keys.h"
-#include "record_time.h"
+#include "grib_common/grib_keys.h"
+#include "grib_common/record_time.h"
 #include "records/inventory_line.h"
-#include "tool_run.h"
+#include "support/grib_fixtures.h"
+#include "support/tool_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "wgrib/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "tool_run.h"
+#include "support/tool_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "time_range_words.h"
+#include "wgrib/time_range_words.h"
 
 #include <gtest/gtest.h>
 

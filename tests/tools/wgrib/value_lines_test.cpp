@@ -3,7 +3,7 @@
 // after value: over every binade of both signs, the exact ties and their neighbours, the
 // missing marker, zeros, subnormals, infinities and NaN, random bit patterns and a stride
 // through all 2^32 of them, in runs of every length around the loops' group sizes.
-#include "value_lines.h"
+#include "wgrib/value_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/vector_unit.h"
-#include "value_text.h"
+#include "wgrib/value_text.h"
 
 namespace {
 

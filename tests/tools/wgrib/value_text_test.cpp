@@ -3,7 +3,7 @@
 // std::to_chars near ties; the reference line is to_chars alone, and the
 // sweeps below hold the fast line to it across whole binades, every power of
 // ten and millions of random bit patterns.
-#include "value_text.h"
+#include "wgrib/value_text.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "six_digits.h"
+#include "wgrib/six_digits.h"
 
 namespace {
 

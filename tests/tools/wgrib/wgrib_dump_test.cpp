@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "grib_fixtures.h"
-#include "tool_run.h"
+#include "support/grib_fixtures.h"
+#include "support/tool_run.h"
 
 namespace {
 

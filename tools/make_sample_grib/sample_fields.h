@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "sample_clock.h"
-#include "sample_options.h"
+#include "make_sample_grib/sample_clock.h"
+#include "make_sample_grib/sample_options.h"
 
 namespace wgrib::sample {
 

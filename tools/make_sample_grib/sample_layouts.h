@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sample_options.h"
+#include "make_sample_grib/sample_options.h"
 
 namespace wgrib::sample {
 

@@ -1,4 +1,4 @@
-#include "sample_clock.h"
+#include "make_sample_grib/sample_clock.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
-#include "sample_amounts.h"
+#include "make_sample_grib/sample_amounts.h"
 
 #include <algorithm>
 
-#include "sample_clock.h"
+#include "make_sample_grib/sample_clock.h"
 
 namespace wgrib::sample {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sample_options.h"
+#include "make_sample_grib/sample_options.h"
 
 namespace wgrib::sample {
 

@@ -1,4 +1,4 @@
-#include "sample_coding.h"
+#include "make_sample_grib/sample_coding.h"
 
 namespace wgrib::sample {
 

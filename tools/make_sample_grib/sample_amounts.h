@@ -3,8 +3,8 @@
 #include <climits>
 #include <vector>
 
-#include "sample_fields.h"
-#include "sample_options.h"
+#include "make_sample_grib/sample_fields.h"
+#include "make_sample_grib/sample_options.h"
 
 namespace wgrib::sample {
 

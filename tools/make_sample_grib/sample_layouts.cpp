@@ -1,8 +1,8 @@
-#include "sample_layouts.h"
+#include "make_sample_grib/sample_layouts.h"
 
 #include <chrono>
 
-#include "sample_clock.h"
+#include "make_sample_grib/sample_clock.h"
 
 namespace wgrib::sample {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "sample_clock.h"
-#include "sample_coding.h"
-#include "sample_layouts.h"
-#include "sample_options.h"
+#include "make_sample_grib/sample_clock.h"
+#include "make_sample_grib/sample_coding.h"
+#include "make_sample_grib/sample_layouts.h"
+#include "make_sample_grib/sample_options.h"
 
 struct grib_handle;
 

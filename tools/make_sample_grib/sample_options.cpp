@@ -1,9 +1,9 @@
-#include "sample_options.h"
+#include "make_sample_grib/sample_options.h"
 
 #include <array>
 #include <utility>
 
-#include "sample_layouts.h"
+#include "make_sample_grib/sample_layouts.h"
 
 namespace wgrib::sample {
 namespace {

@@ -11,11 +11,11 @@
 #include <variant>
 #include <vector>
 
-#include "grib_fixtures.h"
-#include "sample_clock.h"
-#include "sample_fields.h"
-#include "sample_options.h"
-#include "tool_run.h"
+#include "make_sample_grib/sample_clock.h"
+#include "make_sample_grib/sample_fields.h"
+#include "make_sample_grib/sample_options.h"
+#include "support/grib_fixtures.h"
+#include "support/tool_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "grib_fixtures.h"
+#include "support/grib_fixtures.h"
 
 #include <eccodes.h>
 

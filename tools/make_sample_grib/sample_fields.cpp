@@ -1,4 +1,4 @@
-#include "sample_fields.h"
+#include "make_sample_grib/sample_fields.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,13 +10,13 @@
 #include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
-#include "sample_amounts.h"
-#include "sample_clock.h"
-#include "sample_coding.h"
-#include "sample_fields.h"
-#include "sample_layouts.h"
-#include "sample_options.h"
-#include "sample_writer.h"
+#include "make_sample_grib/sample_amounts.h"
+#include "make_sample_grib/sample_clock.h"
+#include "make_sample_grib/sample_coding.h"
+#include "make_sample_grib/sample_fields.h"
+#include "make_sample_grib/sample_layouts.h"
+#include "make_sample_grib/sample_options.h"
+#include "make_sample_grib/sample_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sample_writer.h"
+#include "make_sample_grib/sample_writer.h"
 
 #include <eccodes.h>
 
@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "base/error.h"
-#include "sample_fields.h"
+#include "make_sample_grib/sample_fields.h"
 
 namespace wgrib::sample {
 namespace {

@@ -127,16 +127,16 @@ void check_cell_size(const FreeFormReader& reader, int record, float delta) {
 // Reads record `record` into `cfg`, warns of a number's leftover and echoes the value; a
 // failure or a failed check ends the run.
 void read_record(FreeFormReader& reader, output::Sink& console, int record, Configuration& cfg) {
-  const ConfigurationRecord& spec = record_of(record);
-  const ReadItem item = spec.value(cfg);
+  const ConfigurationRecord& entry = record_of(record);
+  const ReadItem item = entry.value(cfg);
   const ReadStatus status = reader.read(std::span<const ReadItem>(&item, 1));
-  if (spec.check == Check::time_step && (status != ReadStatus::ok || *item.integer <= 0)) {
+  if (entry.check == Check::time_step && (status != ReadStatus::ok || *item.integer <= 0)) {
     stop_without_time_step(console, reader, record, status, item);
   }
   if (status != ReadStatus::ok) stop_on_failed_read(reader, record, status, item);
   if (item.kind != ReadItem::Kind::text) warn_of_leftover(reader, record, item);
   echo(console, item);
-  if (spec.check == Check::cell_size) check_cell_size(reader, record, *item.real);
+  if (entry.check == Check::cell_size) check_cell_size(reader, record, *item.real);
 }
 
 // The configuration from records already open.

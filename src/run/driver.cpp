@@ -30,6 +30,11 @@ namespace {
 
 using output::write_free_form;
 
+// The banners' "Compile date" lines are fixed texts of the console, two different dates as the
+// console has always shown them; they are not the date of this build (--version names that).
+constexpr std::string_view kOpeningDateLine = "* Compile date 2024-07-31 *";
+constexpr std::string_view kClosingDateLine = "* Compile date 2024-04-16 *";
+
 void write_banner(output::Sink& console, std::string_view date_line) {
   write_free_form(console, {"***************************"});
   write_free_form(console, {"* Program quillmere(1)    *"});
@@ -114,7 +119,7 @@ int run_program(const Invocation& invocation) {
   // Before anything is written or read: a second run in this folder stops here, touching nothing.
   const FolderLock folder_lock;
   output::Sink& console = output::Sink::console();
-  write_banner(console, "* Compile date 2024-07-31 *");
+  write_banner(console, kOpeningDateLine);
   const ClockText start = read_local_clock(invocation.settings.source_date_epoch);
   const RunNames names = split_argument(invocation.argument);
 
@@ -145,7 +150,7 @@ int run_program(const Invocation& invocation) {
   } catch (const Error& e) {
     throw e.with_note(partial_output_note(outputs));
   }
-  write_banner(console, "* Compile date 2024-04-16 *");
+  write_banner(console, kClosingDateLine);
   console.line("Normal ending");
   return 0;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   using namespace quillmere;
   const ingest::GridSize grid{.xcount = 1 + data[0] % 8, .ycount = 1 + data[1] % 8};
-  const fields::FrameSettings settings{.APP = (data[2] & 1) ? "PCP" : "TMP",
+  const fields::FrameSettings settings{.variable = (data[2] & 1) ? Variable::precipitation : Variable::temperature,
                                        .scale_factor = (data[2] & 16) ? 1000.0f : 1.0f,
                                        .domain_code = (data[2] & 4) ? "NW" : "SE",
                                        .kelvin_code = (data[2] & 8) ? "dK" : "  "};

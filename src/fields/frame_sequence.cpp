@@ -1,22 +1,19 @@
 #include "fields/frame_sequence.h"
 
-#include <cassert>
-
 #include "fields/variable_steps.h"
 #include "output/formatters.h"
+#include "output/r2c_format.h"
 #include "output/r2c_layout.h"
 
 namespace quillmere::fields {
 
 int FrameSequence::process(Grid& VAL, Grid& SUM) {
-  if (settings_.APP == "PCP") {
+  if (settings_.variable == Variable::precipitation) {
     precipitation_step(VAL, SUM, settings_.scale_factor, counts_);
-    return 3;
+  } else {
+    temperature_step(VAL, settings_.scale_factor, settings_.kelvin_code, counts_);
   }
-  // The run stops on any other key before its first frame.
-  assert(settings_.APP == "TMP");
-  temperature_step(VAL, settings_.scale_factor, settings_.kelvin_code, counts_);
-  return 2;
+  return output::r2c::frame_decimals(settings_.variable);
 }
 
 void FrameSequence::write_frame(const Grid& values, int decimals, std::int32_t frame_counter,

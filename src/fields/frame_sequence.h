@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/variable.h"
 #include "calendar/frame_clock.h"
 #include "fields/frame_handler.h"
 #include "fields/grid.h"
@@ -16,7 +17,7 @@
 namespace quillmere::fields {
 
 struct FrameSettings {
-  std::string APP;  // "PCP" or "TMP"
+  Variable variable = Variable::precipitation;
   float scale_factor = 1.0f;
   std::string domain_code;  // "NW": rows written last row first
   std::string kelvin_code;  // "dK": temperatures decoded in kelvin

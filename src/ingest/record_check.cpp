@@ -49,9 +49,10 @@ std::string lower(std::string_view text) {
 }
 
 // The input named for the other variable (characters 10 to 12 hold the key), when it can be.
-std::string renamed_for(const std::string& input, records::Variable variable) {
-  const std::string key = variable == records::Variable::precipitation ? "pcp" : "tmp";
-  const std::string other = variable == records::Variable::precipitation ? "tmp" : "pcp";
+std::string renamed_for(const std::string& input, Variable variable) {
+  const std::string_view key = file_key(variable);
+  const std::string_view other =
+      file_key(variable == Variable::precipitation ? Variable::temperature : Variable::precipitation);
   if (input.size() < 12 || lower(std::string_view(input).substr(9, 3)) != key) return "";
   std::string name = input;
   const bool upper = std::isupper(static_cast<unsigned char>(input[9])) != 0;
@@ -67,7 +68,7 @@ RecordCheck::RecordCheck(FrameCalendar calendar, CheckedRun run)
     : calendar_(calendar),
       run_(std::move(run)),
       survey_(year_start(calendar), std::int64_t{calendar.time_step} * kHour,
-              run_.variable == records::Variable::precipitation) {}
+              run_.variable == Variable::precipitation) {}
 
 std::int64_t RecordCheck::reference(const records::InventoryFields& r) const {
   const std::int32_t run_year = calendar_.year;
@@ -101,19 +102,17 @@ void RecordCheck::record(const records::InventoryFields& r) {
                std::to_string(first.parameter) + ",indicatorOfTypeOfLevel=" + std::to_string(first.level_type) +
                ",level=" + std::to_string(first.level) + " " + run_.input + " OUT`"};
   }
-  const records::Variable held = records::variable_of_field(r.name);
-  if (k == 1 && held != records::Variable::unknown && run_.variable != records::Variable::unknown &&
-      held != run_.variable) {
+  const std::optional<Variable> held = records::variable_of_field(r.name);
+  if (k == 1 && held && *held != run_.variable) {
     const std::string renamed = renamed_for(run_.input, run_.variable);
-    const std::string run_key = run_.variable == records::Variable::precipitation ? "PCP" : "TMP";
+    const std::string held_name(variable_name(*held));
+    const std::string run_name(variable_name(run_.variable));
     variable_ = RecordFindings::Stop{
-        1, "record 1 holds " + field_text(r) + ", a " + std::string(records::variable_name(held)) +
-               " field, but the file name makes this a " + std::string(records::variable_name(run_.variable)) +
-               " run (" + run_key + " in characters 10 to 12): convert " + std::string(records::variable_name(held)) +
-               " under a name that says so" + (renamed.empty() ? std::string() : " (" + renamed + ")") +
-               ", or select the " + std::string(records::variable_name(run_.variable)) +
-               " field, e.g. `grib_copy -w shortName=" +
-               (run_.variable == records::Variable::precipitation ? "tp " : "2t ") + run_.input + " OUT`"};
+        1, "record 1 holds " + field_text(r) + ", a " + held_name + " field, but the file name makes this a " +
+               run_name + " run (" + std::string(variable_key(run_.variable)) + " in characters 10 to 12): convert " +
+               held_name + " under a name that says so" + (renamed.empty() ? std::string() : " (" + renamed + ")") +
+               ", or select the " + run_name + " field, e.g. `grib_copy -w shortName=" +
+               (run_.variable == Variable::precipitation ? "tp " : "2t ") + run_.input + " OUT`"};
   }
   if (unchecked_) return;
   const std::optional<records::TimeRange> range = records::record_time_range(r);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/variable.h"
 #include "records/field_names.h"
 #include "records/inventory_line.h"
 #include "records/layout_survey.h"
@@ -29,9 +30,9 @@ struct FrameCalendar {
 
 // What the run converts, and the names its messages suggest commands with.
 struct CheckedRun {
-  records::Variable variable = records::Variable::unknown;  // of the run's key (PCP, TMP)
-  std::string input;                                        // the GRIB file, as the decoder was given it
-  std::string decoder = "wgrib";  // the decoder that printed the lines, which can show them again
+  Variable variable = Variable::precipitation;  // of the run's key (PCP, TMP)
+  std::string input;                            // the GRIB file, as the decoder was given it
+  std::string decoder = "wgrib";                // the decoder that printed the lines, which can show them again
 };
 
 // What the records tell. A stop names its record (0: none) and says what to do.

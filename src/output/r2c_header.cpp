@@ -1,10 +1,11 @@
 #include "output/r2c_header.h"
 
-#include <cassert>
 #include <string>
 
+#include "base/fixed_text.h"
 #include "output/fixed_line.h"
 #include "output/formatters.h"
+#include "output/r2c_format.h"
 
 namespace quillmere::output {
 namespace {
@@ -23,6 +24,11 @@ std::string hours_minutes(const std::string& t) { return std::string(sub(t, 0, 2
 
 void comment40(Sink& unit) { FixedLine().text(40, "#                                       ").write_to(unit); }
 
+// A 40-column header line: ":keyword", its value from column `at` + 1, blanks to the end.
+void keyword_line(Sink& unit, std::string_view keyword, std::size_t at, std::string_view value) {
+  FixedLine().text(40, padded(r2c::label(keyword, at) + std::string(value), 40)).write_to(unit);
+}
+
 }  // namespace
 
 void write_info_lines(Sink& console, const ClockText& clock) {
@@ -37,19 +43,20 @@ void write_info_lines(Sink& console, const ClockText& clock) {
 }
 
 void WRITE_HEADER(const R2cHeader& header, const ClockText& clock, Sink& unit, Sink& console) {
+  namespace keyword = r2c::keyword;
+  using r2c::label;
   write_info_lines(console, clock);
 
-  const std::string_view key = header.APP.substr(0, 3);
-  FixedLine().text(40, "########################################").write_to(unit);
-  FixedLine().text(40, ":FileType r2c  ASCII  EnSim 1.0         ").write_to(unit);
+  FixedLine().text(40, r2c::kRule).write_to(unit);
+  keyword_line(unit, keyword::FileType, 10, "r2c  ASCII  EnSim 1.0");
   comment40(unit);
   FixedLine().text(40, "# DataType               2D Rect Cell   ").write_to(unit);
   comment40(unit);
-  FixedLine().text(40, ":application             KELVARIN       ").write_to(unit);
-  FixedLine().text(40, ":Version                 2024-08-06     ").write_to(unit);
-  FixedLine().text(40, ":WrittenBy               quillmere.exe  ").write_to(unit);
+  keyword_line(unit, keyword::application, 25, "KELVARIN");
+  keyword_line(unit, keyword::Version, 25, "2024-08-06");
+  keyword_line(unit, keyword::WrittenBy, 25, "quillmere.exe");
   FixedLine()
-      .text(20, ":CreationDate       ")
+      .text(20, label(keyword::CreationDate, 20))
       .literal(dashed_date(clock.CDAY))
       .literal("  ")
       .literal(hours_minutes(clock.TIME))
@@ -58,30 +65,29 @@ void WRITE_HEADER(const R2cHeader& header, const ClockText& clock, Sink& unit, S
   FixedLine().text(40, "#---------------------------------------").write_to(unit);
   comment40(unit);
 
-  // The run stops on any other key before its frame file is opened.
-  assert(key == "PCP" || key == "TMP");
-  const bool precipitation = key == "PCP";
-  FixedLine()
-      .text(20, ":Name               ")
-      .text(20, precipitation ? "      pcp    " : "      tmp    ")
-      .write_to(unit);
+  // The variable's name right-aligned in 16 columns, then 4 blanks: "pcp    ".
+  FixedLine().text(20, label(keyword::Name, 20)).text(16, file_key(header.variable)).skip(4).write_to(unit);
 
   FixedLine().text(40, "#     ").write_to(unit);
-  FixedLine().text(20, ":Projection         ").text(20, header.PROJECTION.substr(0, 16)).write_to(unit);
-  FixedLine().text(20, ":Ellipsoid          ").text(20, header.ELLIPSOID.substr(0, 16)).write_to(unit);
+  FixedLine().text(20, label(keyword::Projection, 20)).text(20, header.PROJECTION.substr(0, 16)).write_to(unit);
+  FixedLine().text(20, label(keyword::Ellipsoid, 20)).text(20, header.ELLIPSOID.substr(0, 16)).write_to(unit);
   comment40(unit);
-  FixedLine().text(20, ":xOrigin            ").decimal(20, 6, header.grid.xOrigin).write_to(unit);
-  FixedLine().text(20, ":yOrigin            ").decimal(20, 6, header.grid.yOrigin).write_to(unit);
-  FixedLine().text(20, ":xCount             ").integer(16, header.grid.xcount).write_to(unit);
-  FixedLine().text(20, ":yCount             ").integer(16, header.grid.ycount).write_to(unit);
-  FixedLine().text(20, ":xDelta             ").decimal(20, 6, header.grid.xDelta).write_to(unit);
-  FixedLine().text(20, ":yDelta             ").decimal(20, 6, header.grid.yDelta).write_to(unit);
+  FixedLine().text(20, label(keyword::xOrigin, 20)).decimal(20, 6, header.grid.xOrigin).write_to(unit);
+  FixedLine().text(20, label(keyword::yOrigin, 20)).decimal(20, 6, header.grid.yOrigin).write_to(unit);
+  FixedLine().text(20, label(keyword::xCount, 20)).integer(16, header.grid.xcount).write_to(unit);
+  FixedLine().text(20, label(keyword::yCount, 20)).integer(16, header.grid.ycount).write_to(unit);
+  FixedLine().text(20, label(keyword::xDelta, 20)).decimal(20, 6, header.grid.xDelta).write_to(unit);
+  FixedLine().text(20, label(keyword::yDelta, 20)).decimal(20, 6, header.grid.yDelta).write_to(unit);
   comment40(unit);
-  FixedLine().text(20, ":SourceFile         ").text(20, "grib             ").write_to(unit);
+  FixedLine().text(20, label(keyword::SourceFile, 20)).text(20, "grib             ").write_to(unit);
   comment40(unit);
-  FixedLine().text(20, ":AttributeUnits     ").text(20, precipitation ? "1 kg/(m^2)" : "dC        ").write_to(unit);
+  // The units left-aligned in 10 columns, right-aligned in 20.
+  FixedLine()
+      .text(20, label(keyword::AttributeUnits, 20))
+      .text(20, padded(r2c::units_of(header.variable), 10))
+      .write_to(unit);
   comment40(unit);
-  FixedLine().text(20, ":EndHeader          ").write_to(unit);
+  FixedLine().text(20, label(keyword::EndHeader, 20)).write_to(unit);
 }
 
 }  // namespace quillmere::output

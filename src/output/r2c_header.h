@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/local_clock.h"
+#include "base/variable.h"
 #include "output/r2c_grid.h"
 #include "output/sink.h"
 
@@ -12,7 +13,7 @@ namespace quillmere::output {
 
 // What the header says of the grid and its variable.
 struct R2cHeader {
-  std::string_view APP;         // "PCP" or "TMP"
+  Variable variable = Variable::precipitation;
   std::string_view PROJECTION;  // 16 characters
   std::string_view ELLIPSOID;   // 16 characters
   R2cGrid grid;

@@ -4,16 +4,17 @@
 
 #include "output/fixed_line.h"
 #include "output/formatters.h"
+#include "output/r2c_format.h"
 
 namespace quillmere::output {
 namespace {
 
-constexpr int kValueWidth = 8;
-constexpr std::size_t kTotalFieldsPerLine = 141;
+using r2c::kTotalFieldsPerLine;
+using r2c::kValueWidth;
 
 void write_value_row(Sink& sink, std::span<const float> row, int decimals) {
   char* out = sink.reserve(row.size() * kValueWidth);
-  static_assert(kValueWidth == 8);
+  static_assert(kValueWidth == 8, "the row formatter writes fields of 8 columns");
   out = put_decimal8_row(out, decimals, row.data(), row.size());
   sink.commit(out);
   sink.end_line();
@@ -24,10 +25,10 @@ void write_value_row(Sink& sink, std::span<const float> row, int decimals) {
 void write_frame_line(Sink& sink, std::int32_t frame_counter, std::int32_t year, std::int32_t month, std::int32_t day,
                       std::int32_t hour) {
   FixedLine()
-      .literal(":frame")
-      .integer(5, frame_counter)
-      .integer(5, frame_counter)
-      .skip(5)
+      .literal(r2c::kFrameMarker)
+      .integer(r2c::kFrameNumberWidth, frame_counter)
+      .integer(r2c::kFrameNumberWidth, frame_counter)
+      .skip(r2c::kFrameDateGap)
       .literal("\"")
       .zero_filled(4, year)
       .literal("/")
@@ -46,13 +47,13 @@ void write_value_rows(Sink& sink, const GridRows& grid, int decimals, std::strin
   }
 }
 
-void write_end_frame(Sink& sink) { sink.line(":EndFrame"); }
+void write_end_frame(Sink& sink) { sink.line(r2c::kEndFrame); }
 
 void write_total_row(Sink& sink, std::span<const float> values) {
   while (!values.empty()) {
     const std::size_t count = values.size() < kTotalFieldsPerLine ? values.size() : kTotalFieldsPerLine;
     char* out = sink.reserve(count * kValueWidth);
-    for (std::size_t i = 0; i < count; ++i) out = put_decimal8(out, 0, values[i]);
+    for (std::size_t i = 0; i < count; ++i) out = put_decimal8(out, r2c::kTotalDecimals, values[i]);
     sink.commit(out);
     sink.end_line();
     values = values.subspan(count);

@@ -29,8 +29,8 @@ constexpr std::array<KnownField, 30> kKnownFields{{
 
 }  // namespace
 
-Variable variable_of_field(std::string_view short_name) {
-  if (short_name.size() > 16) return Variable::unknown;
+std::optional<Variable> variable_of_field(std::string_view short_name) {
+  if (short_name.size() > 16) return std::nullopt;
   char lower[16];
   std::transform(short_name.begin(), short_name.end(), lower,
                  [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
@@ -38,16 +38,7 @@ Variable variable_of_field(std::string_view short_name) {
   for (const KnownField& field : kKnownFields) {
     if (field.name == name) return field.variable;
   }
-  return Variable::unknown;
-}
-
-std::string_view variable_name(Variable variable) {
-  switch (variable) {
-    case Variable::precipitation: return "precipitation";
-    case Variable::temperature: return "temperature";
-    case Variable::unknown: break;
-  }
-  return "unknown";
+  return std::nullopt;
 }
 
 }  // namespace quillmere::records

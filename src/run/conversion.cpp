@@ -55,17 +55,14 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
   output::write_free_form(console, {ingest::decoder_command_text(input_name)});
   const calendar::FrameClock clock(run_year, cfg.time_step);
   const std::string decoder = ingest::find_decoder();
-  ingest::RecordCheck check(
-      {.year = run_year, .time_step = cfg.time_step, .frame_limit = clock.frame_limit()},
-      {.variable = names.APP == "PCP" ? records::Variable::precipitation : records::Variable::temperature,
-       .input = input_name,
-       .decoder = decoder});
+  ingest::RecordCheck check({.year = run_year, .time_step = cfg.time_step, .frame_limit = clock.frame_limit()},
+                            {.variable = names.variable.value(), .input = input_name, .decoder = decoder});
   ingest::run_decoder(decoder, input_name, console, [&check](std::string_view line) { check.line(line); });
   act_on(check.findings(), input_name, record_check);
 
   text::RecordSource dump = text::RecordSource::open(ingest::kDumpFile);
-  fields::FrameSequence sequence({names.APP, cfg.scale_factor, cfg.domain_code, cfg.kelvin_code}, frame_file,
-                                 side_files);
+  fields::FrameSequence sequence({names.variable.value(), cfg.scale_factor, cfg.domain_code, cfg.kelvin_code},
+                                 frame_file, side_files);
   ProgressLine progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1, clock.frame_limit(),
                         std::int64_t{cfg.grid.xcount} * cfg.grid.ycount);
   fields::PipelinedFrames pipeline(sequence, cfg.grid.ycount, cfg.grid.xcount);

@@ -86,7 +86,8 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
   const std::int32_t run_year = check_year(names, checked_year, console, invocation.console_input);
   // The year check stops a run whose year text could not name a frame file.
   assert(frame_file);
-  if (names.APP == "PCP") {
+  const Variable variable = names.variable.value();
+  if (variable == Variable::precipitation) {
     outputs.push_back(output::total_file_name(run_year));
     output::remove_stale_partial(outputs.back());
   }
@@ -97,7 +98,7 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
   frame_file->close();
   side_files.close_all();
   std::optional<output::StagedFile> total;
-  if (names.APP == "PCP") {
+  if (variable == Variable::precipitation) {
     total.emplace(output::write_total_file({.year = run_year,
                                             .PROJECTION = cfg.PROJECTION,
                                             .ELLIPSOID = cfg.ELLIPSOID,
@@ -110,7 +111,7 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
   if (total) total->commit();
   if (conversion.node_list) conversion.node_list->commit();
   side_files.commit_all();
-  for (const std::string& warning : end_of_run_warnings(names, cfg, conversion.counts)) report_warning(warning);
+  for (const std::string& warning : end_of_run_warnings(variable, cfg, conversion.counts)) report_warning(warning);
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ int run_program(const Invocation& invocation) {
   write_free_form(console, {"fln = ", std::string_view(names.input).substr(0, 40)});
   write_free_form(console, {"app = ", names.APP});
   write_free_form(console, {"date_Key    = ", names.date_Key});
-  if (names.APP != "PCP" && names.APP != "TMP") {
+  if (!names.variable) {
     throw Error("", 0,
                 "variable key '" + names.APP +
                     "' (argument characters 10 to 12) is not one of PCP, pcp, TMP, tmp; nothing was written");

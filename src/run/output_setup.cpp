@@ -30,7 +30,7 @@ std::optional<output::StagedFile> setup_output_file(const RunNames& names, const
   output::StagedFile unit = output::StagedFile::create(names.frame_file);
   output::write_free_form(console, {"Opened ", padded(names.frame_file, 50)});
   const output::R2cHeader header{
-      .APP = names.APP, .PROJECTION = cfg.PROJECTION, .ELLIPSOID = cfg.ELLIPSOID, .grid = cfg.grid};
+      .variable = names.variable.value(), .PROJECTION = cfg.PROJECTION, .ELLIPSOID = cfg.ELLIPSOID, .grid = cfg.grid};
   output::WRITE_HEADER(header, clock, unit.sink(), console);
   return unit;
 }

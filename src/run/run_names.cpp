@@ -12,11 +12,12 @@ RunNames split_argument(const std::string& argument) {
   const std::string_view buf = BUF;
   names.input = std::string(buf.substr(0, 64));
   names.APP = std::string(buf.substr(9, 3));
-  if (names.APP == "pcp") names.APP = "PCP";
-  if (names.APP == "tmp") names.APP = "TMP";
+  names.variable = variable_of_key(names.APP);
+  if (names.variable) names.APP = variable_key(*names.variable);
   names.date_Key = padded(buf.substr(4, 4), 8);
-  const char* suffix = names.APP == "PCP" ? "_pcp.r2c" : names.APP == "TMP" ? "_tmp.r2c" : nullptr;
-  if (suffix != nullptr) names.frame_file = "glb_" + names.date_Key.substr(0, 4) + suffix;
+  if (names.variable) {
+    names.frame_file = "glb_" + names.date_Key.substr(0, 4) + "_" + std::string(file_key(*names.variable)) + ".r2c";
+  }
   return names;
 }
 

@@ -24,7 +24,7 @@ std::string percent(std::int64_t part, std::int64_t whole) {
 
 }  // namespace
 
-std::vector<std::string> end_of_run_warnings(const RunNames& names, const Configuration& cfg,
+std::vector<std::string> end_of_run_warnings(Variable variable, const Configuration& cfg,
                                              const fields::StepCounts& counts) {
   std::vector<std::string> warnings;
   if (near_miss(cfg.domain_code, "NW")) {
@@ -32,7 +32,7 @@ std::vector<std::string> end_of_run_warnings(const RunNames& names, const Config
                        "', not 'NW': codes are case-sensitive, so it had no effect and the rows were written in the "
                        "order of the dump");
   }
-  if (names.APP == "TMP") {
+  if (variable == Variable::temperature) {
     const bool kelvin_near_miss = near_miss(cfg.kelvin_code, "dK");
     if (kelvin_near_miss) {
       warnings.push_back("the kelvin code is '" + cfg.kelvin_code +
@@ -60,7 +60,7 @@ std::vector<std::string> end_of_run_warnings(const RunNames& names, const Config
                          "the kelvin code 'dK' took 273.15 off them");
     }
   }
-  if (names.APP == "PCP" && counts.missing > 0) {
+  if (variable == Variable::precipitation && counts.missing > 0) {
     warnings.push_back(std::to_string(counts.missing) + " cells were missing (written as -1.000) in " +
                        std::to_string(counts.frames_with_missing) + " of " + std::to_string(counts.frames) +
                        " frames; each counts -1 in the yearly total");

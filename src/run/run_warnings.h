@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/variable.h"
 #include "fields/variable_steps.h"
 #include "run/configuration.h"
-#include "run/run_names.h"
 
 namespace quillmere::run {
 
-std::vector<std::string> end_of_run_warnings(const RunNames& names, const Configuration& cfg,
+std::vector<std::string> end_of_run_warnings(Variable variable, const Configuration& cfg,
                                              const fields::StepCounts& counts);
 
 }  // namespace quillmere::run

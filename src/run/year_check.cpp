@@ -83,7 +83,7 @@ bool read_integer_field(std::string_view field, std::int32_t& value) {
 
 std::int32_t check_year(const RunNames& names, std::int32_t year, output::Sink& console, std::FILE* console_input) {
   // The run stops on any other key before.
-  assert(names.APP == "PCP" || names.APP == "TMP");
+  assert(names.variable);
   const std::string name = padded(names.frame_file, 256);
   const std::string JUNK = padded(std::string_view(name).substr(0, 4), 72);
   const bool read = detail::read_integer_field(std::string_view(name).substr(4, 4), year);

@@ -106,7 +106,7 @@ TEST(FrameSequence, ProbeOfOneRowAndOneColumnGrids) {
   {
     output::Sink frame_file = output::Sink::create_file(folder.file("frames.r2c"));
     SideFiles side_files({.frame_lines = folder.file("frames.txt"), .probe_lines = probes});
-    FrameSequence sequence({"TMP", 1.0f, "NW", "xx"}, frame_file, side_files);
+    FrameSequence sequence({Variable::temperature, 1.0f, "NW", "xx"}, frame_file, side_files);
     const calendar::FrameTime time{2457755, 2017, 1, 1, 1};
     Grid SUM(1, 3);
     Grid row = grid_of(1, 3, {1.0f, 2.0f, 3.0f});

@@ -20,13 +20,13 @@ struct Outputs {
 
 // Runs `count` frames of random values (some missing, some beyond the limits) through the
 // sequence, through PipelinedFrames when `pipeline_limit` is set.
-Outputs run_frames(const std::string& app, std::optional<std::size_t> pipeline_limit) {
+Outputs run_frames(Variable variable, std::optional<std::size_t> pipeline_limit) {
   quillmere::testing::WorkFolder folder;
   Outputs result;
   {
     output::Sink frame_file = output::Sink::create_file(folder.file("frames.r2c"));
     SideFiles side_files({.frame_lines = folder.file("frame_lines"), .probe_lines = folder.file("probes")});
-    FrameSequence sequence({app, 0.5f, "NW", "dK"}, frame_file, side_files);
+    FrameSequence sequence({variable, 0.5f, "NW", "dK"}, frame_file, side_files);
     Grid VAL(7, 11);
     Grid SUM(7, 11);
     std::mt19937 random(42);
@@ -58,11 +58,11 @@ Outputs run_frames(const std::string& app, std::optional<std::size_t> pipeline_l
 }
 
 TEST(PipelinedFrames, WritesTheBytesOfTheOneThreadSequence) {
-  for (const std::string app : {"PCP", "TMP"}) {
-    const Outputs alone = run_frames(app, std::nullopt);
+  for (const Variable variable : {Variable::precipitation, Variable::temperature}) {
+    const Outputs alone = run_frames(variable, std::nullopt);
     for (const std::size_t limit : {PipelinedFrames::kLargestCopiedGrid, std::size_t{0}}) {
-      SCOPED_TRACE(app + (limit == 0 ? ", grid too large to copy" : ", second thread"));
-      const Outputs pipelined = run_frames(app, limit);
+      SCOPED_TRACE(std::string(variable_key(variable)) + (limit == 0 ? ", grid too large to copy" : ", second thread"));
+      const Outputs pipelined = run_frames(variable, limit);
       EXPECT_EQ(pipelined.frames, alone.frames);
       EXPECT_EQ(pipelined.frame_lines, alone.frame_lines);
       EXPECT_EQ(pipelined.probes, alone.probes);
@@ -79,7 +79,7 @@ TEST(PipelinedFrames, AWriteFailureOnTheSecondThreadStopsTheRun) {
   {
     output::Sink frame_file(full, "glb_2017_pcp.r2c", output::Sink::LineEnd::crlf, true, 64);
     SideFiles side_files({.frame_lines = folder.file("frame_lines"), .probe_lines = folder.file("probes")});
-    FrameSequence sequence({"PCP", 1.0f, "NW", "dK"}, frame_file, side_files);
+    FrameSequence sequence({Variable::precipitation, 1.0f, "NW", "dK"}, frame_file, side_files);
     PipelinedFrames pipeline(sequence, 2, 3);
     Grid VAL(2, 3);
     Grid SUM(2, 3);

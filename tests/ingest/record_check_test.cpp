@@ -47,11 +47,11 @@ struct RunKind {
   std::int32_t year = 2017;
   std::int32_t step = 6;
   std::int64_t limit = 4;
-  records::Variable variable = records::Variable::precipitation;
+  Variable variable = Variable::precipitation;
 };
 
 constexpr RunKind kPcp;
-constexpr RunKind kTmp{.variable = records::Variable::temperature};
+constexpr RunKind kTmp{.variable = Variable::temperature};
 
 RecordFindings check(const std::vector<std::string>& lines, const RunKind& run = kPcp) {
   RecordCheck c({.year = run.year, .time_step = run.step, .frame_limit = run.limit},
@@ -83,7 +83,7 @@ TEST(RecordCheck, RecordsHoldingTheirStepsTellNothing) {
        kTmp},
       {"forecasts from the day before",
        {line(1, "16123118", "2t", 11, 0, 6, 0, "instant 6"), line(2, "17010100", "2t", 11, 0, 6, 0, "instant 6")},
-       {.limit = 2, .variable = records::Variable::temperature}},
+       {.limit = 2, .variable = Variable::temperature}},
       {"6-hour accumulations from the step start",
        {accum(1, "17010100", 0, 6), accum(2, "17010106", 0, 6), accum(3, "17010112", 0, 6), accum(4, "17010118", 0, 6)},
        kPcp},
@@ -109,7 +109,7 @@ TEST(RecordCheck, RecordsHoldingTheirStepsTellNothing) {
   }
   // Across a century: d=99 before 2000.
   const RecordFindings f = check({line(1, "99123118", "2t", 11, 0, 6, 0, "instant 6"), instant(2, "00010106")},
-                                 {.year = 2000, .limit = 2, .variable = records::Variable::temperature});
+                                 {.year = 2000, .limit = 2, .variable = Variable::temperature});
   EXPECT_FALSE(f.stop) << f.stop->text;
 }
 
@@ -167,7 +167,7 @@ TEST(RecordCheck, StopsNameTheRecordAndWhatToDo) {
        "record 1 holds APCP (kpds5=61 kpds6=1 kpds7=0), a precipitation field"},
       {"another year",
        {instant(1, "17010100"), instant(2, "17010106")},
-       {.year = 1850, .variable = records::Variable::temperature},
+       {.year = 1850, .variable = Variable::temperature},
        1,
        "of a year ending in 17 (d=17010100), but the frames of 1850 start at 1850-01-01 01:00: record 1 must be valid "
        "at 1850-01-01 00:00"},

@@ -14,13 +14,13 @@ using testing::WorkFolder;
 
 TEST(WriteHeader, HeaderAndInfoLinesOfBothKeys) {
   const ClockText clock{"20240731", "123456.789"};
-  for (const std::string key : {"PCP", "TMP"}) {
+  for (const Variable variable : {Variable::precipitation, Variable::temperature}) {
     WorkFolder folder;
     {
       Sink unit = Sink::create_file(folder.file("frames.r2c"));
       Sink console = Sink::create_file(folder.file("console.txt"));
       WRITE_HEADER(
-          {.APP = key,
+          {.variable = variable,
            .PROJECTION = "LAT LONG        ",
            .ELLIPSOID = "WGS84           ",
            .grid = {.xOrigin = -100.0f, .yOrigin = 40.0f, .xcount = 3, .ycount = 2, .xDelta = 0.5f, .yDelta = 0.25f}},
@@ -28,8 +28,8 @@ TEST(WriteHeader, HeaderAndInfoLinesOfBothKeys) {
       unit.close();
       console.close();
     }
-    const std::string fixture = key == "PCP" ? "/header_pcp.r2c" : "/header_tmp.r2c";
-    EXPECT_EQ(folder.read("frames.r2c"), with_crlf(read_file(FIXTURES_DIR + fixture))) << key;
+    const std::string fixture = variable == Variable::precipitation ? "/header_pcp.r2c" : "/header_tmp.r2c";
+    EXPECT_EQ(folder.read("frames.r2c"), with_crlf(read_file(FIXTURES_DIR + fixture))) << fixture;
     EXPECT_EQ(folder.read("console.txt"),
               with_crlf("    Info:   runtime    12:34:56\n    Info:   rundate  2024-07-31\n"));
   }

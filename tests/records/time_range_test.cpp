@@ -102,7 +102,7 @@ TEST(FieldNames, TheTwoFamiliesAnyCaseAndUnknownNames) {
     EXPECT_EQ(variable_of_field(name), Variable::temperature) << name;
   }
   for (const char* name : {"", "unknown", "z", "msl", "10u", "sf", "a-name-longer-than-sixteen-letters"}) {
-    EXPECT_EQ(variable_of_field(name), Variable::unknown) << name;
+    EXPECT_EQ(variable_of_field(name), std::nullopt) << name;
   }
 }
 

@@ -6,11 +6,7 @@
 namespace quillmere::run {
 namespace {
 
-RunNames names_of(const std::string& key) {
-  RunNames names;
-  names.APP = key;
-  return names;
-}
+Variable of_key(const std::string& key) { return variable_of_key(key).value(); }
 
 Configuration configuration(const std::string& domain, const std::string& kelvin) {
   Configuration cfg;
@@ -24,11 +20,11 @@ TEST(RunWarnings, QuietWhenAllIsAsMeant) {
   counts.values = 100;
   counts.first_frame_values = 10;
   counts.above_150 = 10;  // kelvin, converted
-  EXPECT_TRUE(end_of_run_warnings(names_of("TMP"), configuration("NW", "dK"), counts).empty());
+  EXPECT_TRUE(end_of_run_warnings(of_key("TMP"), configuration("NW", "dK"), counts).empty());
   counts.above_150 = 0;
   counts.below_100 = 10;  // degrees C, not converted; and "SE": another order, not a near miss
-  EXPECT_TRUE(end_of_run_warnings(names_of("TMP"), configuration("SE", "  "), counts).empty());
-  EXPECT_TRUE(end_of_run_warnings(names_of("PCP"), configuration("NW", "xx"), {}).empty());
+  EXPECT_TRUE(end_of_run_warnings(of_key("TMP"), configuration("SE", "  "), counts).empty());
+  EXPECT_TRUE(end_of_run_warnings(of_key("PCP"), configuration("NW", "xx"), {}).empty());
 }
 
 TEST(RunWarnings, EachCase) {
@@ -87,7 +83,7 @@ TEST(RunWarnings, EachCase) {
        {"35040 cells were missing (written as -1.000) in 1460 of 1460 frames; each counts -1 in the yearly total"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(end_of_run_warnings(names_of(c.key), configuration(c.domain, c.kelvin), c.counts), c.warnings)
+    EXPECT_EQ(end_of_run_warnings(of_key(c.key), configuration(c.domain, c.kelvin), c.counts), c.warnings)
         << c.key << " '" << c.domain << "' '" << c.kelvin << "'";
   }
 }

@@ -20,8 +20,8 @@
 
 namespace {
 
-int write_sample(const wgrib::sample::SampleOptions& options) {
-  using namespace wgrib::sample;
+int write_sample(const make_sample_grib::SampleOptions& options) {
+  using namespace make_sample_grib;
   const LayoutPlan plan(options);
   const ParameterCode code = parameter_code(options);
   const FieldGenerator generator(options);
@@ -45,15 +45,15 @@ int write_sample(const wgrib::sample::SampleOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const wgrib::sample::SampleCommand command =
-      wgrib::sample::parse_sample_options(std::span<const char* const>(argv + 1, argv + argc));
+  const make_sample_grib::SampleCommand command =
+      make_sample_grib::parse_sample_options(std::span<const char* const>(argv + 1, argv + argc));
   const auto version = [] { return quillmere::tool_version("make_sample_grib"); };
   if (const auto answered =
-          quillmere::answer_request(command, "make_sample_grib", wgrib::sample::sample_usage_text(), version)) {
+          quillmere::answer_request(command, "make_sample_grib", make_sample_grib::sample_usage_text(), version)) {
     return *answered;
   }
   try {
-    return write_sample(std::get<wgrib::sample::SampleOptions>(command));
+    return write_sample(std::get<make_sample_grib::SampleOptions>(command));
   } catch (const quillmere::Error& e) {
     quillmere::report_error(e);
   } catch (const std::bad_alloc&) {

@@ -4,7 +4,7 @@
 
 #include "make_sample_grib/sample_clock.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 namespace {
 
 // The step holding hour `hour`: floor((hour - start) / step), also before the start.
@@ -72,4 +72,4 @@ void PeriodAmounts::sum(long from_hour, long to_hour, std::vector<double>& value
   values = sum_;
 }
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

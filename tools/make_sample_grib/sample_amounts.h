@@ -6,7 +6,7 @@
 #include "make_sample_grib/sample_fields.h"
 #include "make_sample_grib/sample_options.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 // The rain of any period of whole hours, made from the generator's steps: step k covers hours
 // [start + k H, start + (k + 1) H) from 1 January 00:00 (H the step hours, start the start hour;
@@ -41,4 +41,4 @@ class PeriodAmounts {
   std::vector<double> sum_;
 };
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

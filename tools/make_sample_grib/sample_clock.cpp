@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 FrameTime frame_time(int year, int start_hour, int step_hours, long frame) {
   using namespace std::chrono;
@@ -27,4 +27,4 @@ long frames_in_year(int year, int start_hour, int step_hours) {
   return hours <= 0 ? 0 : (hours + step_hours - 1) / step_hours;
 }
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

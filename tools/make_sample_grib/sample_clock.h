@@ -1,6 +1,6 @@
 #pragma once
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 // Valid time of one frame as GRIB1 codes it.
 struct FrameTime {
@@ -17,4 +17,4 @@ FrameTime frame_time(int year, int start_hour, int step_hours, long frame);
 // How many frames fit in `year` from start_hour on 1 January, every step_hours.
 long frames_in_year(int year, int start_hour, int step_hours);
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

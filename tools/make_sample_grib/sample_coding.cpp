@@ -1,6 +1,6 @@
 #include "make_sample_grib/sample_coding.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 ParameterCode parameter_code(const SampleOptions& options) noexcept {
   ParameterCode code;
@@ -23,4 +23,4 @@ ParameterCode parameter_code(const SampleOptions& options) noexcept {
   return code;
 }
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

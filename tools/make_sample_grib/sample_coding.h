@@ -2,7 +2,7 @@
 
 #include "make_sample_grib/sample_options.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 // The parameter the records are coded as (GRIB1 section 1) and the unit of their values.
 struct ParameterCode {
@@ -21,4 +21,4 @@ struct ParameterCode {
 // codes them.
 ParameterCode parameter_code(const SampleOptions& options) noexcept;
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 namespace {
 
 // splitmix64: a well-mixed, portable hash; std:: distributions are not
@@ -135,4 +135,4 @@ void FieldGenerator::fill_temperature(std::uint64_t frame_seed, const FrameTime&
   }
 }
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

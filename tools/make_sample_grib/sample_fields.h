@@ -6,7 +6,7 @@
 #include "make_sample_grib/sample_clock.h"
 #include "make_sample_grib/sample_options.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 // The value the writer codes as missing in the bitmap.
 inline constexpr double sample_missing = 9.999e20;
@@ -43,4 +43,4 @@ class FieldGenerator {
   bool has_missing_ = false;
 };
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

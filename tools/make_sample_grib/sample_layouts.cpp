@@ -4,7 +4,7 @@
 
 #include "make_sample_grib/sample_clock.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 namespace {
 
 // P1 and P2 are one octet each.
@@ -120,4 +120,4 @@ Coding default_coding(Layout layout) noexcept {
   return layout == Layout::forecast || layout == Layout::day ? Coding::ecmwf : Coding::ncep;
 }
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

@@ -4,7 +4,7 @@
 
 #include "make_sample_grib/sample_options.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 // One record of a layout: the time keys it is coded with and the hours of rain it holds. Hours
 // count from 1 January 00:00 of the options' year (before it they are negative).
@@ -58,4 +58,4 @@ std::string layout_conflict(const SampleOptions& options);
 // The coding of a layout when --coding is not given: ECMWF's for the products of ECMWF.
 Coding default_coding(Layout layout) noexcept;
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

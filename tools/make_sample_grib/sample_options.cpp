@@ -5,7 +5,7 @@
 
 #include "make_sample_grib/sample_layouts.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Layout>, 7> layout_names = {{
@@ -42,12 +42,13 @@ SampleCommand parse_sample_options(std::span<const char* const> args) {
     const std::string_view value = args[++i];
     bool ok = true;
     if (name == "--var") {
-      if (value == "pcp") {
-        options.variable = Variable::precipitation;
-      } else if (value == "tmp") {
-        options.variable = Variable::temperature;
-      } else {
-        ok = false;
+      // The file keys only, as the file names hold them: pcp or tmp.
+      ok = false;
+      for (const Variable variable : {Variable::precipitation, Variable::temperature}) {
+        if (value == quillmere::file_key(variable)) {
+          options.variable = variable;
+          ok = true;
+        }
       }
     } else if (name == "--year") {
       ok = quillmere::read_option_number(value, 1901, 2099, options.year);
@@ -158,4 +159,4 @@ long effective_missing_every(const SampleOptions& options) noexcept {
   return options.variable == Variable::precipitation ? 50 : 0;
 }
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

@@ -8,10 +8,11 @@
 #include <variant>
 
 #include "base/command_requests.h"
+#include "base/variable.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
-enum class Variable { precipitation, temperature };
+using quillmere::Variable;
 
 // How precipitation records hold the rain, as the products users download do (see
 // sample_usage_text() and sample_layouts.h).
@@ -55,4 +56,4 @@ std::string_view sample_usage_text() noexcept;
 // default when it is -1 (precipitation has a few missing points, temperature none).
 long effective_missing_every(const SampleOptions& options) noexcept;
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

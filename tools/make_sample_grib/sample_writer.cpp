@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "make_sample_grib/sample_fields.h"
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 namespace {
 
 void delete_handle(grib_handle* handle) { codes_handle_delete(handle); }
@@ -105,4 +105,4 @@ void SampleWriter::close() {
   }
 }
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

@@ -12,7 +12,7 @@
 
 struct grib_handle;
 
-namespace wgrib::sample {
+namespace make_sample_grib {
 
 // Encodes frames as GRIB1 messages from ecCodes' GRIB1 sample (regular
 // lat/lon, scanning west to east and north to south) and appends them to a
@@ -43,4 +43,4 @@ class SampleWriter {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
 };
 
-}  // namespace wgrib::sample
+}  // namespace make_sample_grib

@@ -150,7 +150,7 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
     // record 1's step.
     const std::int32_t year = year_of(f.times.front().start());
     records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step * kHour,
-                                 records::variable_of_field(f.short_name) == records::Variable::precipitation);
+                                 records::variable_of_field(f.short_name) == quillmere::Variable::precipitation);
     for (const records::RecordTime& time : f.times) survey.add(time);
     if (const std::optional<records::SurveyFinding> problem = survey.problem(in)) {
       return Refusal{problem->text};

@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "base/variable.h"
+
 namespace r2c_look {
+
+using quillmere::Variable;
 
 enum class FileKind {
   frames,  // glb_<year>_<var>.r2c: header, then ":frame" ... ":EndFrame" blocks
   total,   // <year>_sum_pcp.r2c: blank-led header, then one grid of yearly totals
 };
-
-enum class Variable { precipitation, temperature };
 
 // What the header block says.
 struct GridHeader {

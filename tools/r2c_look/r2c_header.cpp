@@ -6,24 +6,15 @@
 #include <string>
 
 #include "base/error.h"
+#include "output/r2c_format.h"
 #include "r2c_look/text_fields.h"
 
 namespace r2c_look {
 namespace {
 
-constexpr std::size_t kHeaderLineMax = 1024;
-constexpr std::string_view kRule = "########################################";
+namespace r2c = quillmere::output::r2c;
 
-// Keywords of the frame file's header and of the total file's header, as quillmere
-// writes them (the two files differ: ":application" / ":Application", ":Name" /
-// ":AttributeName").
-constexpr std::array kFrameKeywords = {
-    "FileType", "application", "Version", "WrittenBy", "CreationDate", "Name",   "Projection", "Ellipsoid",
-    "xOrigin",  "yOrigin",     "xCount",  "yCount",    "xDelta",       "yDelta", "SourceFile", "AttributeUnits"};
-constexpr std::array kTotalKeywords = {"FileType",     "Application",   "Version",        "WrittenBy",
-                                       "CreationDate", "Projection",    "Ellipsoid",      "xOrigin",
-                                       "yOrigin",      "AttributeName", "AttributeUnits", "xCount",
-                                       "yCount",       "xDelta",        "yDelta",         "UnitConversion"};
+constexpr std::size_t kHeaderLineMax = 1024;
 
 struct Entry {
   std::string value;
@@ -37,9 +28,17 @@ std::string colon(std::string_view keyword) {
   return text;
 }
 
-bool known(FileKind kind, std::string_view keyword) {
-  const auto has = [&](const auto& list) { return std::find(list.begin(), list.end(), keyword) != list.end(); };
-  return kind == FileKind::frames ? has(kFrameKeywords) : has(kTotalKeywords);
+// The variable a frame file's ":Name" names: its file key, "pcp" or "tmp".
+std::optional<Variable> name_variable(std::string_view name) {
+  for (const Variable variable : {Variable::precipitation, Variable::temperature}) {
+    if (name == quillmere::file_key(variable)) return variable;
+  }
+  return std::nullopt;
+}
+
+bool known(FileKind kind, std::string_view name) {
+  const auto has = [&](const auto& list) { return std::find(list.begin(), list.end(), name) != list.end(); };
+  return kind == FileKind::frames ? has(r2c::kFrameKeywords) : has(r2c::kTotalKeywords);
 }
 
 class HeaderFields {
@@ -87,7 +86,7 @@ FileKind file_kind(LineReader& reader) {
   const std::string_view first = reader.line();
   const bool led = first.starts_with(' ');
   const std::string_view rest = first.substr(led ? 1 : 0);
-  if (rest.starts_with(kRule) && trim_blanks(rest.substr(kRule.size())).empty()) {
+  if (rest.starts_with(r2c::kRule) && trim_blanks(rest.substr(r2c::kRule.size())).empty()) {
     return led ? FileKind::total : FileKind::frames;
   }
   reader.fail("expected the r2c header's first line (40 '#', led by a blank in a yearly total file), found " +
@@ -96,25 +95,20 @@ FileKind file_kind(LineReader& reader) {
 
 void check_variable(const HeaderFields& fields, GridHeader& header) {
   if (header.kind == FileKind::total) {
-    const Entry& name = fields.entry("AttributeName");
-    if (name.value != "1 pcp") {
-      fields.fail_at(name, ":AttributeName is " + quoted(name.value) + ": a yearly total file holds \"1 pcp\"");
+    const Entry& name = fields.entry(r2c::keyword::AttributeName);
+    if (name.value != r2c::kTotalAttributeName) {
+      fields.fail_at(name, ":AttributeName is " + quoted(name.value) + ": a yearly total file holds " +
+                               quoted(r2c::kTotalAttributeName));
     }
     header.variable = Variable::precipitation;
     return;
   }
-  const Entry& name = fields.entry("Name");
-  const Entry& units = fields.entry("AttributeUnits");
-  std::string_view expected_units;
-  if (name.value == "pcp") {
-    header.variable = Variable::precipitation;
-    expected_units = "1 kg/(m^2)";
-  } else if (name.value == "tmp") {
-    header.variable = Variable::temperature;
-    expected_units = "dC";
-  } else {
-    fields.fail_at(name, ":Name is " + quoted(name.value) + ": r2c-look draws pcp or tmp");
-  }
+  const Entry& name = fields.entry(r2c::keyword::Name);
+  const Entry& units = fields.entry(r2c::keyword::AttributeUnits);
+  const std::optional<Variable> variable = name_variable(name.value);
+  if (!variable) fields.fail_at(name, ":Name is " + quoted(name.value) + ": r2c-look draws pcp or tmp");
+  header.variable = *variable;
+  const std::string_view expected_units = r2c::units_of(*variable);
   if (units.value != expected_units) {
     fields.fail_at(units, ":AttributeUnits is " + quoted(units.value) + ", but " + name.value + " is in " +
                               quoted(expected_units));
@@ -142,17 +136,17 @@ GridHeader read_header(LineReader& reader) {
     }
     if (!line.empty() && line.front() == ':') {
       const std::size_t blank = line.find(' ');
-      const std::string_view keyword = line.substr(1, blank == std::string_view::npos ? line.npos : blank - 1);
+      const std::string_view name = line.substr(1, blank == std::string_view::npos ? line.npos : blank - 1);
       const std::string_view value = blank == std::string_view::npos ? "" : trim_blanks(line.substr(blank));
-      if (keyword == "EndHeader") {
+      if (name == r2c::keyword::EndHeader) {
         if (!value.empty()) reader.fail("unexpected text after :EndHeader: " + quoted(value));
         break;
       }
-      if (keyword == "frame") reader.fail("a :frame line before the header's :EndHeader line");
-      if (!known(header.kind, keyword)) reader.fail("unknown header keyword " + quoted(colon(keyword)));
-      const auto [it, inserted] = entries.try_emplace(std::string(keyword), Entry{std::string(value), reader.number()});
+      if (colon(name) == r2c::kFrameMarker) reader.fail("a :frame line before the header's :EndHeader line");
+      if (!known(header.kind, name)) reader.fail("unknown header keyword " + quoted(colon(name)));
+      const auto [it, inserted] = entries.try_emplace(std::string(name), Entry{std::string(value), reader.number()});
       if (!inserted) {
-        reader.fail(colon(keyword) + " appears twice (first on line " + std::to_string(it->second.line) + ")");
+        reader.fail(colon(name) + " appears twice (first on line " + std::to_string(it->second.line) + ")");
       }
       continue;
     }
@@ -163,16 +157,16 @@ GridHeader read_header(LineReader& reader) {
   }
 
   const HeaderFields fields(reader, std::move(entries));
-  header.xcount = fields.count("xCount");
-  header.ycount = fields.count("yCount");
+  header.xcount = fields.count(r2c::keyword::xCount);
+  header.ycount = fields.count(r2c::keyword::yCount);
   if (static_cast<std::int64_t>(header.xcount) * header.ycount > kMaxCells) {
     reader.fail("a grid of " + std::to_string(header.xcount) + " x " + std::to_string(header.ycount) +
                 " cells is more than r2c-look draws (" + std::to_string(kMaxCells) + " cells)");
   }
-  header.xorigin = fields.number("xOrigin", false);
-  header.yorigin = fields.number("yOrigin", false);
-  header.xdelta = fields.number("xDelta", true);
-  header.ydelta = fields.number("yDelta", true);
+  header.xorigin = fields.number(r2c::keyword::xOrigin, false);
+  header.yorigin = fields.number(r2c::keyword::yOrigin, false);
+  header.xdelta = fields.number(r2c::keyword::xDelta, true);
+  header.ydelta = fields.number(r2c::keyword::yDelta, true);
   check_variable(fields, header);
   return header;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "output/r2c_format.h"
 #include "r2c_look/colour_scale.h"
 #include "r2c_look/r2c_reader.h"
 #include "r2c_look/render.h"
@@ -75,7 +76,7 @@ std::string count_text(const Count& c, std::int32_t frames) {
 std::string frames_info(R2cStream& stream) {
   const GridHeader& h = stream.header();
   const bool precipitation = h.variable == Variable::precipitation;
-  const int decimals = precipitation ? 3 : 2;
+  const int decimals = quillmere::output::r2c::frame_decimals(h.variable);
   Range range;
   Count missing, too_wide, at_top, at_bottom;
   std::string first_date;

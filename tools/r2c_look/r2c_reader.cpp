@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "output/r2c_format.h"
 #include "r2c_look/line_reader.h"
 #include "r2c_look/r2c_header.h"
 #include "r2c_look/text_fields.h"
@@ -12,10 +13,8 @@
 namespace r2c_look {
 namespace {
 
-constexpr std::size_t kFieldWidth = 8;
-constexpr std::size_t kTotalFieldsPerLine = 141;
-// A ":frame" line: ':frame', the number twice in 5 columns, 5 blanks, "YYYY/MM/DD  HH:00".
-constexpr std::string_view kFrameExample = ":frame    1    1     \"2017/01/01  01:00\"";
+namespace r2c = quillmere::output::r2c;
+using r2c::kFrameLineExample;
 
 bool all_digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -25,32 +24,38 @@ bool all_digits(std::string_view text) {
 std::string frame_date(const LineReader& reader, std::int32_t expected) {
   const std::string_view line = reader.line();
   const auto fail_layout = [&] {
-    reader.fail("expected the line of frame " + std::to_string(expected) + " like " + quoted(kFrameExample) +
+    reader.fail("expected the line of frame " + std::to_string(expected) + " like " + quoted(kFrameLineExample) +
                 ", found " + quoted(line));
   };
-  if (line.size() != kFrameExample.size() || !line.starts_with(":frame") || line.substr(16, 6) != "     \"" ||
+  // ":frame", the two numbers, the blanks before the date, and the quoted date.
+  constexpr std::size_t number_at = r2c::kFrameMarker.size();
+  constexpr std::size_t width = r2c::kFrameNumberWidth;
+  constexpr std::size_t gap_at = number_at + 2 * width;
+  constexpr std::size_t date_at = gap_at + r2c::kFrameDateGap + 1;
+  if (line.size() != kFrameLineExample.size() || !line.starts_with(r2c::kFrameMarker) ||
+      line.substr(gap_at, date_at - gap_at) != kFrameLineExample.substr(gap_at, date_at - gap_at) ||
       line.back() != '"') {
     fail_layout();
   }
-  const auto first = parse_integer(trim_blanks(line.substr(6, 5)));
-  const auto second = parse_integer(trim_blanks(line.substr(11, 5)));
-  const std::string_view date = line.substr(22, 17);  // YYYY/MM/DD  HH:00
+  const auto first = parse_integer(trim_blanks(line.substr(number_at, width)));
+  const auto second = parse_integer(trim_blanks(line.substr(number_at + width, width)));
+  const std::string_view date = line.substr(date_at, 17);  // YYYY/MM/DD  HH:00
   if (!first || !second || !all_digits(date.substr(0, 4)) || date[4] != '/' || !all_digits(date.substr(5, 2)) ||
       date[7] != '/' || !all_digits(date.substr(8, 2)) || date.substr(10, 2) != "  " ||
       !all_digits(date.substr(12, 2)) || date[14] != ':' || !all_digits(date.substr(15, 2))) {
     fail_layout();
   }
   if (*first != *second || *first != expected) {
-    reader.fail("frame numbered " + std::string(trim_blanks(line.substr(6, 5))) + " and " +
-                std::string(trim_blanks(line.substr(11, 5))) + " where frame " + std::to_string(expected) +
-                " comes next");
+    reader.fail("frame numbered " + std::string(trim_blanks(line.substr(number_at, width))) + " and " +
+                std::string(trim_blanks(line.substr(number_at + width, width))) + " where frame " +
+                std::to_string(expected) + " comes next");
   }
   return std::string(date.substr(0, 10)) + " " + std::string(date.substr(12, 5));
 }
 
 void next_row_line(LineReader& reader, std::size_t fields, const std::string& where) {
   // Some slack over the exact length, so that a slightly wrong row gets the precise message.
-  if (!reader.next(fields * kFieldWidth + 80)) {
+  if (!reader.next(fields * r2c::kValueWidth + 80)) {
     throw quillmere::Error::at_line(reader.path(), reader.number() + 1, "the file ends " + where);
   }
 }
@@ -72,7 +77,7 @@ bool R2cStream::next_frame(Grid* into) {
     into->values.assign(columns * static_cast<std::size_t>(header_.ycount), 0.0f);
     into->too_wide.assign(into->values.size(), 0);
   }
-  const int decimals = header_.variable == Variable::precipitation ? 3 : 2;
+  const int decimals = r2c::frame_decimals(header_.variable);
   for (std::int32_t row = 0; row < header_.ycount; ++row) {
     next_row_line(reader_, columns,
                   "inside frame " + std::to_string(number) + ": expected " + std::to_string(header_.ycount) +
@@ -86,12 +91,13 @@ bool R2cStream::next_frame(Grid* into) {
     }
   }
   if (!reader_.next(256)) {
-    throw quillmere::Error::at_line(reader_.path(), reader_.number() + 1,
-                                    "the file ends inside frame " + std::to_string(number) + ": expected :EndFrame");
+    throw quillmere::Error::at_line(
+        reader_.path(), reader_.number() + 1,
+        "the file ends inside frame " + std::to_string(number) + ": expected " + std::string(r2c::kEndFrame));
   }
-  if (reader_.line() != ":EndFrame") {
-    reader_.fail("expected :EndFrame after the " + std::to_string(header_.ycount) + " rows of frame " +
-                 std::to_string(number) + ", found " + quoted(reader_.line()));
+  if (reader_.line() != r2c::kEndFrame) {
+    reader_.fail("expected " + std::string(r2c::kEndFrame) + " after the " + std::to_string(header_.ycount) +
+                 " rows of frame " + std::to_string(number) + ", found " + quoted(reader_.line()));
   }
   frames_ = number;
   if (into != nullptr) {
@@ -111,14 +117,14 @@ Grid R2cStream::read_total() {
   grid.values.assign(columns * static_cast<std::size_t>(header_.ycount), 0.0f);
   grid.too_wide.assign(grid.values.size(), 0);
   for (std::int32_t row = 0; row < header_.ycount; ++row) {
-    // A grid row longer than 141 fields goes on over several lines.
+    // A grid row longer than the fields of a line goes on over several lines.
     for (std::size_t done = 0; done < columns;) {
-      const std::size_t count = std::min(kTotalFieldsPerLine, columns - done);
+      const std::size_t count = std::min(r2c::kTotalFieldsPerLine, columns - done);
       next_row_line(
           reader_, count,
           "inside the grid: expected " + std::to_string(header_.ycount) + " rows, found " + std::to_string(row));
       const std::size_t at = static_cast<std::size_t>(row) * columns + done;
-      parse_value_fields(reader_, 0, std::span(grid.values).subspan(at, count),
+      parse_value_fields(reader_, r2c::kTotalDecimals, std::span(grid.values).subspan(at, count),
                          std::span(grid.too_wide).subspan(at, count));
       done += count;
     }

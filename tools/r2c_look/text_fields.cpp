@@ -3,12 +3,13 @@
 #include <charconv>
 #include <cmath>
 
+#include "output/r2c_format.h"
 #include "r2c_look/line_reader.h"
 
 namespace r2c_look {
 namespace {
 
-constexpr std::size_t kFieldWidth = 8;
+constexpr std::size_t kFieldWidth = quillmere::output::r2c::kValueWidth;
 
 std::string width_text(std::size_t count) {
   return "expected " + std::to_string(count) + (count == 1 ? " value" : " values") + " of 8 columns (" +
@@ -66,7 +67,7 @@ void parse_value_fields(const LineReader& reader, int decimals, std::span<float>
   const std::string_view line = reader.line();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string_view field = line.substr(i * kFieldWidth, kFieldWidth);
-    if (field == "********") {
+    if (field == quillmere::output::r2c::kTooWide) {
       values[i] = 0;
       too_wide[i] = 1;
       continue;

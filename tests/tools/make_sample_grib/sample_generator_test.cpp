@@ -19,11 +19,11 @@
 
 namespace {
 
-using wgrib::sample::FieldGenerator;
-using wgrib::sample::frame_time;
-using wgrib::sample::frames_in_year;
-using wgrib::sample::SampleOptions;
-using wgrib::sample::Variable;
+using make_sample_grib::FieldGenerator;
+using make_sample_grib::frame_time;
+using make_sample_grib::frames_in_year;
+using make_sample_grib::SampleOptions;
+using make_sample_grib::Variable;
 using wgrib_test::read_file;
 using wgrib_test::TempDir;
 
@@ -65,7 +65,7 @@ struct Parsed {
 };
 
 Parsed parse(const std::vector<const char*>& args) {
-  const wgrib::sample::SampleCommand command = wgrib::sample::parse_sample_options(args);
+  const make_sample_grib::SampleCommand command = make_sample_grib::parse_sample_options(args);
   Parsed parsed;
   if (const auto* options = std::get_if<SampleOptions>(&command)) parsed.options = *options;
   if (const auto* error = std::get_if<quillmere::UsageError>(&command)) parsed.error = error->message;
@@ -102,10 +102,10 @@ TEST(SampleOptions, DefaultsMakeAOneDegreeYearOfPrecipitation) {
   EXPECT_EQ(o.ni, 360);
   EXPECT_EQ(o.nj, 181);
   EXPECT_EQ(o.step_hours, 6);
-  EXPECT_EQ(wgrib::sample::effective_missing_every(o), 50);
+  EXPECT_EQ(make_sample_grib::effective_missing_every(o), 50);
   SampleOptions temperature = o;
   temperature.variable = Variable::temperature;
-  EXPECT_EQ(wgrib::sample::effective_missing_every(temperature), 0);
+  EXPECT_EQ(make_sample_grib::effective_missing_every(temperature), 0);
 }
 
 TEST(SampleOptions, RejectsBadArguments) {
@@ -132,8 +132,8 @@ TEST(SampleOptions, RejectsBadArguments) {
 // The layout and coding: each layout by name, the coding of its products unless --coding says
 // otherwise, and the combinations that cannot be written refused with a reason.
 TEST(SampleOptions, LayoutsAndTheirCodings) {
-  using wgrib::sample::Coding;
-  using wgrib::sample::Layout;
+  using make_sample_grib::Coding;
+  using make_sample_grib::Layout;
   struct Case {
     std::vector<const char*> args;
     Layout layout;
@@ -237,8 +237,8 @@ TEST(SampleFields, PrecipitationIsMostlyDryWithShowersAndAFixedMask) {
     long missing = 0;
     long dry = 0;
     for (std::size_t p = 0; p < values.size(); ++p) {
-      const bool masked = values[p] == wgrib::sample::sample_missing;
-      ASSERT_EQ(masked, first[p] == wgrib::sample::sample_missing) << "point " << p;
+      const bool masked = values[p] == make_sample_grib::sample_missing;
+      ASSERT_EQ(masked, first[p] == make_sample_grib::sample_missing) << "point " << p;
       missing += masked;
       if (!masked) {
         ASSERT_GE(values[p], 0.0);

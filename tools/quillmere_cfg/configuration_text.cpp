@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "calendar/gregorian_calendar.h"
+#include "quillmere_cfg/scale_factor.h"
 #include "records/field_names.h"
 #include "records/layout_survey.h"
 
@@ -167,24 +168,7 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
   const std::string dx_text = degrees(dx);
   const std::string dy_text = degrees(dy);
 
-  // The scale factor makes precipitation millimetres per frame; the yearly total, summed from
-  // the frames, is then millimetres too.
-  std::string scale = "1";
-  std::string scale_comment = "scale factor: " + f.short_name + " in " + f.units;
-  const std::string& u = f.units;
-  if (u == "m") {
-    scale = "1000";
-    scale_comment += ": 1000 makes mm, the yearly total too";
-  } else if (u == "kg m**-2 s**-1" || u == "kg m-2 s-1" || u == "m s**-1") {
-    const long seconds = step * 3600 * (u == "m s**-1" ? 1000 : 1);
-    scale = std::to_string(seconds);
-    scale_comment += ": a rate per second: times the " + std::to_string(step * 3600) + " s of a step" +
-                     (u == "m s**-1" ? " and 1000 mm a metre" : "") + " makes mm, the yearly total too";
-  } else if (u == "kg m**-2" || u == "mm" || u == "kg m-2") {
-    scale_comment += ": already mm, the yearly total too";
-  } else {
-    scale_comment += ": as decoded";
-  }
+  const ScaleFactor scale = scale_factor(f.units, f.short_name, step);
 
   std::string text;
   text += record(number(west_centre - dx / 2), "xOrigin: west edge of the first column (its centre at longitude " +
@@ -199,12 +183,12 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
   text += record(text_value(settings.projection), "projection (--projection)");
   text += record(text_value(settings.ellipsoid), "ellipsoid (--ellipsoid)");
   text += record(std::to_string(step), step_comment);
-  text += record(scale, scale_comment);
+  text += record(scale.value, scale.comment);
   text += f.j_scans_positively
               ? record("SN", "domain code: the rows run south to north in the file, as r2c's do (not NW)")
               : record("NW", "domain code: the rows run north to south in the file: written last row first");
-  text += u == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
-                   : record("--", "kelvin code: " + f.short_name + " in " + u + ", not kelvin (not dK)");
+  text += f.units == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
+                         : record("--", "kelvin code: " + f.short_name + " in " + f.units + ", not kelvin (not dK)");
   return Configuration{text, warnings};
 }
 

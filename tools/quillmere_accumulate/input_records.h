@@ -41,11 +41,26 @@ class InputRecords {
     long centre = 0, table = 0, parameter = 0, level_type = 0, level = 0;
     bool operator==(const Field&) const = default;
   };
+  using Handle = std::unique_ptr<grib_handle, int (*)(grib_handle*)>;
   std::string field_text(const Field& f) const;
+
+  // The steps of next, each throwing quillmere::Error naming record `number` when it fails.
+  // The next message of the file; nullptr after the last.
+  Handle read_message(std::int64_t number);
+  // That the message is GRIB1.
+  void check_edition(grib_handle* h, std::int64_t number) const;
+  // The message's product definition section, checked to define the same field as record 1's
+  // (which record 1 sets).
+  const unsigned char* checked_field(grib_handle* h, std::int64_t number);
+  // The period the record holds, checked to be an accumulation.
+  quillmere::records::RecordTime accumulation_time(grib_handle* h, const unsigned char* pds, std::int64_t number) const;
+  // The record's values in `values`, the cells the bitmap says are missing NaN; whether it has a
+  // bitmap.
+  bool decode_values(grib_handle* h, std::int64_t number, std::vector<double>& values) const;
 
   std::string path_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-  std::unique_ptr<grib_handle, int (*)(grib_handle*)> first_;
+  Handle first_;
   Field field_;
   std::string name_;
   long bits_ = 0;

@@ -57,12 +57,17 @@ std::string InputRecords::field_text(const Field& f) const {
 
 InputRecords::Handle InputRecords::read_message(std::int64_t number) {
   int err = CODES_SUCCESS;
+  errno = 0;
   Handle h(codes_handle_new_from_file(nullptr, file_.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
+  const int read_errno = errno;
+  // A read the system refused (a directory, a disk error) is told by its own cause, not by the
+  // "input output problem" ecCodes makes of any of them; EIO when the system left none.
+  if (std::ferror(file_.get())) {
+    throw quillmere::Error(path_, number,
+                           "cannot read: " + std::string(std::strerror(read_errno != 0 ? read_errno : EIO)));
+  }
   if (err != CODES_SUCCESS) {
     throw quillmere::Error(path_, number, std::string("truncated or unreadable: ") + codes_get_error_message(err));
-  }
-  if (!h && std::ferror(file_.get())) {
-    throw quillmere::Error(path_, 0, "cannot read: " + std::string(std::strerror(EIO)));
   }
   return h;
 }

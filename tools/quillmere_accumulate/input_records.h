@@ -25,8 +25,9 @@ class InputRecords {
   InputRecords& operator=(const InputRecords&) = delete;
 
   // The next record, its values in `values` (reused); nothing after the last. Throws
-  // quillmere::Error naming the file and the record when it is not GRIB1, holds an instant or
-  // a period that is not an accumulation, another field than record 1, or cannot be decoded.
+  // quillmere::Error naming the file and the record when it cannot be read (with the system's
+  // cause), is not GRIB1, holds an instant or a period that is not an accumulation, another
+  // field than record 1, or cannot be decoded.
   std::optional<Record> next(std::vector<double>& values);
 
   // Record 1's message, the template of the records written (nullptr before it is read).

@@ -46,15 +46,15 @@ inline constexpr std::string_view EndHeader = "EndHeader";  // the header's last
 // The keywords of a frame file's header and of a yearly total file's, in the order written
 // (":EndHeader" last, not listed).
 inline constexpr std::array kFrameKeywords = {
-    keyword::FileType,   keyword::application, keyword::Version,    keyword::WrittenBy,
-    keyword::CreationDate, keyword::Name,      keyword::Projection, keyword::Ellipsoid,
-    keyword::xOrigin,    keyword::yOrigin,     keyword::xCount,     keyword::yCount,
-    keyword::xDelta,     keyword::yDelta,      keyword::SourceFile, keyword::AttributeUnits};
+    keyword::FileType,     keyword::application, keyword::Version,    keyword::WrittenBy,
+    keyword::CreationDate, keyword::Name,        keyword::Projection, keyword::Ellipsoid,
+    keyword::xOrigin,      keyword::yOrigin,     keyword::xCount,     keyword::yCount,
+    keyword::xDelta,       keyword::yDelta,      keyword::SourceFile, keyword::AttributeUnits};
 inline constexpr std::array kTotalKeywords = {
-    keyword::FileType,      keyword::Application,    keyword::Version, keyword::WrittenBy,
-    keyword::CreationDate,  keyword::Projection,     keyword::Ellipsoid, keyword::xOrigin,
-    keyword::yOrigin,       keyword::AttributeName,  keyword::AttributeUnits, keyword::xCount,
-    keyword::yCount,        keyword::xDelta,         keyword::yDelta,  keyword::UnitConversion};
+    keyword::FileType,     keyword::Application,   keyword::Version,        keyword::WrittenBy,
+    keyword::CreationDate, keyword::Projection,    keyword::Ellipsoid,      keyword::xOrigin,
+    keyword::yOrigin,      keyword::AttributeName, keyword::AttributeUnits, keyword::xCount,
+    keyword::yCount,       keyword::xDelta,        keyword::yDelta,         keyword::UnitConversion};
 
 // ":keyword" followed by blanks up to `width` columns: the start of a keyword line.
 inline std::string label(std::string_view name, std::size_t width) {

@@ -11,10 +11,18 @@ TEST(Variable, KeysOfTheTwoVariables) {
     const char* key;
     std::optional<Variable> variable;
   } cases[] = {
-      {"PCP", Variable::precipitation}, {"pcp", Variable::precipitation}, {"TMP", Variable::temperature},
-      {"tmp", Variable::temperature},   {"Pcp", std::nullopt},            {"pcP", std::nullopt},
-      {"TMp", std::nullopt},            {"pc", std::nullopt},             {"pcp ", std::nullopt},
-      {"   ", std::nullopt},            {"", std::nullopt},               {"tp", std::nullopt},
+      {"PCP", Variable::precipitation},
+      {"pcp", Variable::precipitation},
+      {"TMP", Variable::temperature},
+      {"tmp", Variable::temperature},
+      {"Pcp", std::nullopt},
+      {"pcP", std::nullopt},
+      {"TMp", std::nullopt},
+      {"pc", std::nullopt},
+      {"pcp ", std::nullopt},
+      {"   ", std::nullopt},
+      {"", std::nullopt},
+      {"tp", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(variable_of_key(c.key), c.variable) << "'" << c.key << "'";
   for (const Variable v : {Variable::precipitation, Variable::temperature}) {

@@ -55,30 +55,38 @@ std::string InputRecords::field_text(const Field& f) const {
          std::to_string(f.level);
 }
 
-std::optional<Record> InputRecords::next(std::vector<double>& values) {
+InputRecords::Handle InputRecords::read_message(std::int64_t number) {
   int err = CODES_SUCCESS;
-  std::unique_ptr<grib_handle, int (*)(grib_handle*)> h(
-      codes_handle_new_from_file(nullptr, file_.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
-  const std::int64_t number = count_ + 1;
+  errno = 0;
+  Handle h(codes_handle_new_from_file(nullptr, file_.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
+  const int read_errno = errno;
+  // A read the system refused (a directory, a disk error) is told by its own cause, not by the
+  // "input output problem" ecCodes makes of any of them; EIO when the system left none.
+  if (std::ferror(file_.get())) {
+    throw quillmere::Error(path_, number,
+                           "cannot read: " + std::string(std::strerror(read_errno != 0 ? read_errno : EIO)));
+  }
   if (err != CODES_SUCCESS) {
     throw quillmere::Error(path_, number, std::string("truncated or unreadable: ") + codes_get_error_message(err));
   }
-  if (!h) {
-    if (std::ferror(file_.get())) throw quillmere::Error(path_, 0, "cannot read: " + std::string(std::strerror(EIO)));
-    return std::nullopt;
-  }
-  count_ = number;
-  if (const long edition = get_long(h.get(), "edition"); edition != 1) {
+  return h;
+}
+
+void InputRecords::check_edition(grib_handle* h, std::int64_t number) const {
+  if (const long edition = get_long(h, "edition"); edition != 1) {
     throw quillmere::Error(path_, number,
                            "is GRIB edition " + std::to_string(edition) +
                                ": make GRIB1 of it first, `grib_set -s "
                                "edition=1 " +
                                path_ + " OUT`");
   }
-  const unsigned char* pds = grib_common::product_definition(h.get(), 12);
+}
+
+const unsigned char* InputRecords::checked_field(grib_handle* h, std::int64_t number) {
+  const unsigned char* pds = grib_common::product_definition(h, 12);
   if (pds == nullptr) throw quillmere::Error(path_, number, "its product definition section is cut short");
   const Field field{pds[4], pds[3], pds[8], pds[9], pds[10] * 256L + pds[11]};
-  const std::string name = get_string(h.get(), "shortName");
+  const std::string name = get_string(h, "shortName");
   if (number == 1) {
     field_ = field;
     name_ = name;
@@ -90,7 +98,12 @@ std::optional<Record> InputRecords::next(std::vector<double>& values) {
                                "`grib_copy -w indicatorOfParameter=" +
                                std::to_string(field_.parameter) + " " + path_ + " OUT`");
   }
-  const std::optional<quillmere::records::RecordTime> time = grib_common::record_time(h.get());
+  return pds;
+}
+
+quillmere::records::RecordTime InputRecords::accumulation_time(grib_handle* h, const unsigned char* pds,
+                                                               std::int64_t number) const {
+  const std::optional<quillmere::records::RecordTime> time = grib_common::record_time(h);
   if (!time) {
     throw quillmere::Error(path_, number,
                            "has time-range indicator " + std::to_string(pds[20]) + " and time unit " +
@@ -113,32 +126,47 @@ std::optional<Record> InputRecords::next(std::vector<double>& values) {
             "not accumulations; quillmere converts per-step means as they are (a rate per second with "
             "the seconds of a step as scale factor)");
   }
+  return *time;
+}
 
-  if (const int e = codes_set_double(h.get(), "missingValue", kMissing); e != CODES_SUCCESS) {
+bool InputRecords::decode_values(grib_handle* h, std::int64_t number, std::vector<double>& values) const {
+  if (const int e = codes_set_double(h, "missingValue", kMissing); e != CODES_SUCCESS) {
     throw quillmere::Error(path_, number, std::string("cannot set the missing value: ") + codes_get_error_message(e));
   }
   std::size_t count = 0;
-  if (const int e = codes_get_size(h.get(), "values", &count); e != CODES_SUCCESS) {
+  if (const int e = codes_get_size(h, "values", &count); e != CODES_SUCCESS) {
     throw quillmere::Error(path_, number, std::string("cannot count the values: ") + codes_get_error_message(e));
   }
   values.resize(count);
-  if (const int e = codes_get_double_array(h.get(), "values", values.data(), &count); e != CODES_SUCCESS) {
+  if (const int e = codes_get_double_array(h, "values", values.data(), &count); e != CODES_SUCCESS) {
     throw quillmere::Error(path_, number, std::string("cannot decode the values: ") + codes_get_error_message(e));
   }
   values.resize(count);
-  const bool bitmap = get_long(h.get(), "bitmapPresent") != 0;
+  const bool bitmap = get_long(h, "bitmapPresent") != 0;
   if (bitmap) {
     for (double& v : values) {
       if (v == kMissing) v = std::numeric_limits<double>::quiet_NaN();
     }
   }
+  return bitmap;
+}
+
+std::optional<Record> InputRecords::next(std::vector<double>& values) {
+  const std::int64_t number = count_ + 1;
+  Handle h = read_message(number);
+  if (!h) return std::nullopt;
+  count_ = number;
+  check_edition(h.get(), number);
+  const unsigned char* pds = checked_field(h.get(), number);
+  const quillmere::records::RecordTime time = accumulation_time(h.get(), pds, number);
+  const bool bitmap = decode_values(h.get(), number, values);
   const double precision = packing_precision(h.get());
   if (number == 1) {
     bits_ = get_long(h.get(), "bitsPerValue");
     bitmap_ = bitmap;
     first_ = std::move(h);
   }
-  return Record{number, time->start(), time->end(), words, values, precision};
+  return Record{number, time.start(), time.end(), quillmere::records::time_range_words(time.range), values, precision};
 }
 
 }  // namespace quillmere_accumulate

@@ -25,8 +25,9 @@ class InputRecords {
   InputRecords& operator=(const InputRecords&) = delete;
 
   // The next record, its values in `values` (reused); nothing after the last. Throws
-  // quillmere::Error naming the file and the record when it is not GRIB1, holds an instant or
-  // a period that is not an accumulation, another field than record 1, or cannot be decoded.
+  // quillmere::Error naming the file and the record when it cannot be read (with the system's
+  // cause), is not GRIB1, holds an instant or a period that is not an accumulation, another
+  // field than record 1, or cannot be decoded.
   std::optional<Record> next(std::vector<double>& values);
 
   // Record 1's message, the template of the records written (nullptr before it is read).
@@ -41,11 +42,26 @@ class InputRecords {
     long centre = 0, table = 0, parameter = 0, level_type = 0, level = 0;
     bool operator==(const Field&) const = default;
   };
+  using Handle = std::unique_ptr<grib_handle, int (*)(grib_handle*)>;
   std::string field_text(const Field& f) const;
+
+  // The steps of next, each throwing quillmere::Error naming record `number` when it fails.
+  // The next message of the file; nullptr after the last.
+  Handle read_message(std::int64_t number);
+  // That the message is GRIB1.
+  void check_edition(grib_handle* h, std::int64_t number) const;
+  // The message's product definition section, checked to define the same field as record 1's
+  // (which record 1 sets).
+  const unsigned char* checked_field(grib_handle* h, std::int64_t number);
+  // The period the record holds, checked to be an accumulation.
+  quillmere::records::RecordTime accumulation_time(grib_handle* h, const unsigned char* pds, std::int64_t number) const;
+  // The record's values in `values`, the cells the bitmap says are missing NaN; whether it has a
+  // bitmap.
+  bool decode_values(grib_handle* h, std::int64_t number, std::vector<double>& values) const;
 
   std::string path_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-  std::unique_ptr<grib_handle, int (*)(grib_handle*)> first_;
+  Handle first_;
   Field field_;
   std::string name_;
   long bits_ = 0;

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "calendar/gregorian_calendar.h"
+#include "quillmere_cfg/scale_factor.h"
 #include "records/field_names.h"
 #include "records/layout_survey.h"
 
@@ -100,10 +103,10 @@ std::variant<TimeStep, Refusal> time_step(const GribFacts& f, const Settings& se
   return TimeStep{static_cast<long>((second - first) / kHour), "time step in hours: records 1 and 2 are " + valid};
 }
 
-}  // namespace
-
-std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, const Settings& settings) {
-  const std::string in = f.file;
+// Why the first message, or its grid, cannot become an r2c grid as it is: not GRIB1, not a
+// regular latitude/longitude grid, columns east to west, or no counts and increments.
+std::optional<Refusal> grid_refusal(const GribFacts& f) {
+  const std::string& in = f.file;
   if (f.edition != 1) {
     return Refusal{"the first message is GRIB edition " + std::to_string(f.edition) +
                    ", and quillmere converts GRIB1: `grib_set -s edition=1 " + in + " OUT`"};
@@ -139,25 +142,26 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
     return Refusal{"the grid's counts or increments are missing (Ni " + std::to_string(f.ni) + ", Nj " +
                    std::to_string(f.nj) + "): regrid it, e.g. `cdo remapbil,r360x181 " + in + " OUT`"};
   }
+  return std::nullopt;
+}
 
-  const std::variant<TimeStep, Refusal> found = time_step(f, settings);
-  if (const auto* refusal = std::get_if<Refusal>(&found)) return *refusal;
-  const long step = std::get<TimeStep>(found).hours;
-  const std::string& step_comment = std::get<TimeStep>(found).comment;
+// What the user should know of the records with steps of `step_hours`, or why they do not
+// hold one step each: what they hold, against frames of that step from 00:00 on 1 January of
+// the year of record 1's step.
+std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts& f, long step_hours) {
   std::vector<std::string> warnings;
-  if (!f.times.empty()) {
-    // What the records hold, against frames of that step from 00:00 on 1 January of the year of
-    // record 1's step.
-    const std::int32_t year = year_of(f.times.front().start());
-    records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step * kHour,
-                                 records::variable_of_field(f.short_name) == quillmere::Variable::precipitation);
-    for (const records::RecordTime& time : f.times) survey.add(time);
-    if (const std::optional<records::SurveyFinding> problem = survey.problem(in)) {
-      return Refusal{problem->text};
-    }
-    if (const std::optional<std::string> warning = survey.warning()) warnings.push_back(*warning);
-  }
+  if (f.times.empty()) return warnings;
+  const std::int32_t year = year_of(f.times.front().start());
+  records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step_hours * kHour,
+                               records::variable_of_field(f.short_name) == quillmere::Variable::precipitation);
+  for (const records::RecordTime& time : f.times) survey.add(time);
+  if (const std::optional<records::SurveyFinding> problem = survey.problem(f.file)) return Refusal{problem->text};
+  if (const std::optional<std::string> warning = survey.warning()) warnings.push_back(*warning);
+  return warnings;
+}
 
+// The twelve records, each value with where it came from.
+std::string records_text(const GribFacts& f, const Settings& settings, const TimeStep& step, const ScaleFactor& scale) {
   // r2c grids start at the corner of their first cell: the south-west one, rows going north.
   const double dx = f.i_increment;
   const double dy = f.nj > 1 ? f.j_increment : dx;
@@ -166,25 +170,6 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
   const double north_centre = f.j_scans_positively ? f.last_latitude : f.first_latitude;
   const std::string dx_text = degrees(dx);
   const std::string dy_text = degrees(dy);
-
-  // The scale factor makes precipitation millimetres per frame; the yearly total, summed from
-  // the frames, is then millimetres too.
-  std::string scale = "1";
-  std::string scale_comment = "scale factor: " + f.short_name + " in " + f.units;
-  const std::string& u = f.units;
-  if (u == "m") {
-    scale = "1000";
-    scale_comment += ": 1000 makes mm, the yearly total too";
-  } else if (u == "kg m**-2 s**-1" || u == "kg m-2 s-1" || u == "m s**-1") {
-    const long seconds = step * 3600 * (u == "m s**-1" ? 1000 : 1);
-    scale = std::to_string(seconds);
-    scale_comment += ": a rate per second: times the " + std::to_string(step * 3600) + " s of a step" +
-                     (u == "m s**-1" ? " and 1000 mm a metre" : "") + " makes mm, the yearly total too";
-  } else if (u == "kg m**-2" || u == "mm" || u == "kg m-2") {
-    scale_comment += ": already mm, the yearly total too";
-  } else {
-    scale_comment += ": as decoded";
-  }
 
   std::string text;
   text += record(number(west_centre - dx / 2), "xOrigin: west edge of the first column (its centre at longitude " +
@@ -198,14 +183,27 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
   text += record(number(dy), "yDelta: jDirectionIncrement in degrees");
   text += record(text_value(settings.projection), "projection (--projection)");
   text += record(text_value(settings.ellipsoid), "ellipsoid (--ellipsoid)");
-  text += record(std::to_string(step), step_comment);
-  text += record(scale, scale_comment);
+  text += record(std::to_string(step.hours), step.comment);
+  text += record(scale.value, scale.comment);
   text += f.j_scans_positively
               ? record("SN", "domain code: the rows run south to north in the file, as r2c's do (not NW)")
               : record("NW", "domain code: the rows run north to south in the file: written last row first");
-  text += u == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
-                   : record("--", "kelvin code: " + f.short_name + " in " + u + ", not kelvin (not dK)");
-  return Configuration{text, warnings};
+  text += f.units == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
+                         : record("--", "kelvin code: " + f.short_name + " in " + f.units + ", not kelvin (not dK)");
+  return text;
+}
+
+}  // namespace
+
+std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, const Settings& settings) {
+  if (std::optional<Refusal> refusal = grid_refusal(f)) return *refusal;
+  const std::variant<TimeStep, Refusal> found = time_step(f, settings);
+  if (const auto* refusal = std::get_if<Refusal>(&found)) return *refusal;
+  const TimeStep& step = std::get<TimeStep>(found);
+  std::variant<std::vector<std::string>, Refusal> warnings = survey_warnings(f, step.hours);
+  if (auto* refusal = std::get_if<Refusal>(&warnings)) return std::move(*refusal);
+  return Configuration{records_text(f, settings, step, scale_factor(f.units, f.short_name, step.hours)),
+                       std::move(std::get<std::vector<std::string>>(warnings))};
 }
 
 }  // namespace quillmere_cfg

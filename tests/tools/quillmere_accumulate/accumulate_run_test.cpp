@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -246,6 +247,23 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
     EXPECT_EQ(r.err.substr(0, c.message.size()), c.message) << r.err;
     EXPECT_FALSE(folder.exists("out.grb"));
   }
+}
+
+// An input the system opens but will not read (here a directory, which Linux opens) is told by
+// the system's own cause and the record being read, not by a generic input/output problem.
+TEST(Refused, AnInputThatCannotBeReadIsToldByItsCause) {
+  WorkFolder folder;
+  fs::create_directory(folder.file("in.grb"));
+  if (std::FILE* opened = std::fopen(folder.file("in.grb").c_str(), "rb")) {
+    std::fclose(opened);
+  } else {
+    GTEST_SKIP() << "a directory cannot be opened for reading here: " << std::strerror(errno);
+  }
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"in.grb", "out.grb"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "quillmere-accumulate: in.grb, record 1: cannot read: " + std::string(std::strerror(EISDIR)) + "\n");
+  EXPECT_FALSE(folder.exists("out.grb"));
+  EXPECT_FALSE(folder.exists("out.grb.partial"));
 }
 
 // The sort the message suggests puts records written step by step back in time order.

@@ -1,0 +1,20 @@
+#pragma once
+// The scale factor of quillmere.cfg: what makes a field's decoded values millimetres per frame
+// (so that the yearly total, summed from the frames, is millimetres too), with the comment
+// saying why. A wrong factor is silently off by a thousand in every frame, hence its own unit.
+
+#include <string>
+
+namespace quillmere_cfg {
+
+struct ScaleFactor {
+  std::string value;    // "1000", "21600", "1"...
+  std::string comment;  // "scale factor: tp in m: 1000 makes mm, the yearly total too"
+};
+
+// The factor of a field `short_name` in ecCodes' `units`, for frames `step_hours` apart:
+// metres 1000; kg m-2 (or mm) 1; a rate per second the seconds of a step (times 1000 for a
+// rate in metres); anything else, kelvin included, 1: the values as decoded.
+ScaleFactor scale_factor(const std::string& units, const std::string& short_name, long step_hours);
+
+}  // namespace quillmere_cfg

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
 # a normal (Release) build and an AddressSanitizer + UndefinedBehaviorSanitizer build, then
-# each fuzz target for a short bounded time (FUZZ_SECONDS, default 20; 0 skips them).
+# each fuzz target for a short bounded time (FUZZ_SECONDS, default 20; 0 skips them). Compiler
+# warnings are errors in these builds (QUILLMERE_WERROR=OFF in the environment makes them
+# warnings again).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export QUILLMERE_WERROR=${QUILLMERE_WERROR:-ON}
 scripts/install-deps.sh
 echo "== format"
 scripts/check-format.sh

@@ -1,6 +1,8 @@
 // The runner of the end-to-end tests: what it gives a program on standard input, and what it
 // leaves the program of its own signal state.
 
+#include "support/program_run.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +12,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-
-#include "support/program_run.h"
 
 namespace quillmere::testing {
 namespace {

@@ -3,11 +3,12 @@
 # bounded time: scripts/fuzz.sh [SECONDS per target, default 20]. New inputs found go to a
 # scratch corpus; the seeds in fuzz/corpus stay as they are. A crash stops with its input
 # saved in build/fuzz/ and a non-zero exit.
+# QUILLMERE_WERROR=ON in the environment makes warnings errors, as scripts/test.sh sets it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUILLMERE_FUZZ=ON -DQUILLMERE_TESTS=OFF >/dev/null
+  -DQUILLMERE_FUZZ=ON -DQUILLMERE_TESTS=OFF -DQUILLMERE_WERROR="${QUILLMERE_WERROR:-OFF}" >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target fuzz_free_form_reader fuzz_year_field fuzz_dump_pipeline fuzz_inventory
 for target in free_form_reader year_field dump_pipeline inventory; do
   work=build/fuzz/corpus/$target

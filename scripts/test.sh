@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of the C++ files, builds, and runs every test:
 # a normal (Release) build and an AddressSanitizer + UndefinedBehaviorSanitizer build, then
-# each fuzz target for a short bounded time (FUZZ_SECONDS, default 20; 0 skips them).
+# each fuzz target for a short bounded time (FUZZ_SECONDS, default 20; 0 skips them). Compiler
+# warnings are errors in these builds (QUILLMERE_WERROR=OFF in the environment makes them
+# warnings again).
+#   scripts/test.sh --fast   the everyday loop: the Release build, and its tests but the long
+#                            float sweeps (CTest label exhaustive)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export QUILLMERE_WERROR=${QUILLMERE_WERROR:-ON}
+case "${1:-}" in
+  "") ;;
+  --fast)
+    scripts/build.sh release
+    exec ctest --test-dir build/release --output-on-failure -j"$(nproc)" --timeout 600 -LE exhaustive
+    ;;
+  *) echo "usage: scripts/test.sh [--fast]" >&2; exit 2 ;;
+esac
 scripts/install-deps.sh
 echo "== format"
 scripts/check-format.sh

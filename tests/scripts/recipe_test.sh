@@ -18,9 +18,9 @@ for k in 0 1 2 3 4 5; do ln -s "$(realpath "${@:k+1:1}")" "$work/bin/${names[k]}
 export PATH=$work/bin:$PATH
 cd "$work" || exit 1
 
-# A download: global 5-degree 6-hourly precipitation and temperature, the end of 2016 and all
-# of 2017, in one GRIB2 file.
-make_sample_grib --var pcp --year 2016 --start-hour 0 --ni 72 --nj 37 --frames 1464 -o p2016.grb >/dev/null
+# A download: global 5-degree 6-hourly precipitation and temperature, the first day of 2016
+# (enough for the split by year to make two files) and all of 2017, in one GRIB2 file.
+make_sample_grib --var pcp --year 2016 --start-hour 0 --ni 72 --nj 37 --frames 4 -o p2016.grb >/dev/null
 make_sample_grib --var pcp --year 2017 --ni 72 --nj 37 -o p2017.grb >/dev/null
 make_sample_grib --var tmp --year 2017 --ni 72 --nj 37 --frames 8 -o t2017.grb >/dev/null
 cat p2016.grb p2017.grb t2017.grb >download1.grb
@@ -42,7 +42,7 @@ last=$(grib_get -p dataDate,dataTime,stepType,stepRange basin/glb_2017_pcp.grb |
 expect_eq "records of 2017" 1460 "$records"
 expect_eq "first record" "20170101 0 accum 0-6" "$first"
 expect_eq "last record" "20171231 1800 accum 0-6" "$last"
-expect_eq "records of 2016" 1464 "$(grib_count glb_2016_pcp.grb)"
+expect_eq "records of 2016" 4 "$(grib_count glb_2016_pcp.grb)"
 cd basin || exit 1
 quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg"
 status=0

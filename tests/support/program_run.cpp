@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 extern char** environ;
 
@@ -24,12 +26,57 @@ ProgramResult run_ok(const std::string& folder, const std::string& program, cons
   return r;
 }
 
+namespace {
+
+// A file descriptor closed when the run ends, however it ends.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Both ends of a new pipe, closed on exec: a program that another thread of the test starts
+// meanwhile must not hold them open.
+void open_pipe(Descriptor& read_end, Descriptor& write_end) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "run_in: pipe");
+  read_end.reset(fds[0]);
+  write_end.reset(fds[1]);
+}
+
+// Puts all of `text` into `fd`, which has no reader yet: the caller has checked that it holds
+// that much, so a short write is an error, not a wait.
+void put_whole(int fd, const std::string& text, const char* where) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      throw std::length_error("run_in: the " + std::to_string(text.size()) + " bytes of standard input do not fit in " +
+                              where + " before the program reads; give a test a smaller input");
+    }
+    if (n <= 0) throw std::system_error(errno, std::generic_category(), std::string("run_in: writing to ") + where);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
 ProgramResult run_in(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) {
-  int out_pipe[2];
-  int err_pipe[2];
-  int in_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) throw std::runtime_error("pipe");
+  Descriptor out_read, out_write, err_read, err_write;
+  open_pipe(out_read, out_write);
+  open_pipe(err_read, err_write);
 
   std::map<std::string, std::string> environment = options.environment;
   environment.emplace("SOURCE_DATE_EPOCH", kFixedClockEpoch);
@@ -41,57 +88,82 @@ ProgramResult run_in(const std::string& folder, const std::string& program, cons
   }
   for (const auto& [key, value] : environment) env_strings.push_back(key + "=" + value);
 
-  // A terminal for standard input: the master side is ours, the child reads the slave.
-  int terminal = -1;
+  // The whole standard input is in place before the program starts, and our end is written no
+  // more after: a program that exits without reading it (as one whose input is no terminal
+  // may) then meets no write of ours, where a write into a pipe whose reader is gone would end
+  // the test program with SIGPIPE. SIGPIPE is not ignored here instead, for the programs under
+  // test would inherit that disposition.
+  Descriptor input;     // the read end of a piped input, the child's standard input
+  Descriptor terminal;  // a terminal's master side: ours, while the child reads the slave
   std::string terminal_name;
   if (options.terminal_input) {
-    terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) throw std::runtime_error("pty");
-    terminal_name = ptsname(terminal);
+    terminal.reset(posix_openpt(O_RDWR | O_NOCTTY));
+    if (terminal.get() < 0 || fcntl(terminal.get(), F_SETFD, FD_CLOEXEC) != 0 || grantpt(terminal.get()) != 0 ||
+        unlockpt(terminal.get()) != 0) {
+      throw std::runtime_error("run_in: pty");
+    }
+    terminal_name = ptsname(terminal.get());
+    // What is typed ahead waits in the terminal's input queue, where the child reads it once it
+    // opens the slave. A terminal raises no SIGPIPE: writing to the master side succeeds with
+    // the slave closed, too. Not blocking: input the queue cannot take is refused, not waited on.
+    if (options.input && !options.input->empty()) {
+      if (fcntl(terminal.get(), F_SETFL, fcntl(terminal.get(), F_GETFL) | O_NONBLOCK) != 0) {
+        throw std::system_error(errno, std::generic_category(), "run_in: terminal");
+      }
+      put_whole(terminal.get(), *options.input, "the terminal's input queue");
+    }
+  } else if (options.input) {
+    Descriptor write_end;
+    open_pipe(input, write_end);
+    const int capacity = fcntl(write_end.get(), F_GETPIPE_SZ);
+    if (capacity < 0) throw std::system_error(errno, std::generic_category(), "run_in: F_GETPIPE_SZ");
+    if (options.input->size() > static_cast<std::size_t>(capacity)) {
+      throw std::length_error("run_in: a piped standard input of " + std::to_string(options.input->size()) +
+                              " bytes is more than the pipe holds (" + std::to_string(capacity) +
+                              " bytes); give a test a smaller input");
+    }
+    put_whole(write_end.get(), *options.input, "the pipe");
   }
 
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
+  if (pid < 0) throw std::system_error(errno, std::generic_category(), "run_in: fork");
   if (pid == 0) {
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    if (terminal >= 0) {
+    // Only async-signal-safe calls from here to execve: the test program may have threads.
+    dup2(out_write.get(), 1);
+    dup2(err_write.get(), 2);
+    if (terminal.get() >= 0) {
       const int slave = open(terminal_name.c_str(), O_RDWR | O_NOCTTY);
       if (slave < 0) _exit(125);
       dup2(slave, 0);
       close(slave);
-      close(terminal);
-    } else if (options.input) {
-      dup2(in_pipe[0], 0);
+    } else if (input.get() >= 0) {
+      dup2(input.get(), 0);
     } else {
       const int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
+      close(null);
     }
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]}) close(fd);
+    // The other descriptors of ours are closed on exec.
     if (chdir(folder.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env_strings) envp.push_back(e.data());
-    envp.push_back(nullptr);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  close(in_pipe[0]);
-  if (options.input) {
-    // Small inputs only: they fit in the pipe (or terminal) buffer.
-    const std::string& text = *options.input;
-    if (!text.empty()) (void)!write(terminal >= 0 ? terminal : in_pipe[1], text.data(), text.size());
-  }
-  close(in_pipe[1]);
+  out_write.reset();
+  err_write.reset();
+  input.reset();
 
   ProgramResult result;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  Descriptor* reads[2] = {&out_read, &err_read};
+  pollfd fds[2] = {{out_read.get(), POLLIN, 0}, {err_read.get(), POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open_count = 2;
   bool killed = false;
@@ -108,7 +180,7 @@ ProgramResult run_in(const std::string& folder, const std::string& program, cons
       char buffer[65536];
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n <= 0) {
-        close(fds[i].fd);
+        reads[i]->reset();
         fds[i].fd = -1;
         --open_count;
       } else {
@@ -118,7 +190,6 @@ ProgramResult run_in(const std::string& folder, const std::string& program, cons
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  if (terminal >= 0) close(terminal);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -20,7 +20,9 @@ struct ProgramResult {
 inline constexpr const char* kFixedClockEpoch = "1722429296";
 
 struct RunOptions {
-  std::optional<std::string> input;                // standard input; nothing = closed (/dev/null)
+  // Standard input, all of it given before the program starts; nothing = closed (/dev/null). It
+  // must fit in a pipe's buffer (64 KiB), or in the terminal's input queue: a larger one is refused.
+  std::optional<std::string> input;
   bool terminal_input = false;                     // standard input is a terminal, on which `input` is typed
   std::map<std::string, std::string> environment;  // added to (or replacing in) the current environment
   int timeout_seconds = 120;

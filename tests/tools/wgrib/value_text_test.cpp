@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -164,6 +165,10 @@ struct Binade {
   float start;
   double most_declined;  // share of the binade's floats
 };
+
+// The binade's first float, for the test's name; gtest would otherwise print the struct's
+// bytes, padding included, which differ from one run of the program to the next.
+void PrintTo(const Binade& binade, std::ostream* out) { *out << "binade from " << binade.start; }
 
 class ValueTextBinade : public testing::TestWithParam<Binade> {};
 

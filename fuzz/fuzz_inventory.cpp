@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quillmere::ingest;
   // The first two bytes choose the calendar: a year around 1850..2105 and a step of 1 to 24 hours.
   const FrameCalendar calendar{.year = 1850 + data[0], .time_step = 1 + data[1] % 24, .frame_limit = 1 + data[1] % 8};
-  const auto variable =
-      data[0] % 2 == 0 ? quillmere::records::Variable::precipitation : quillmere::records::Variable::temperature;
+  const auto variable = data[0] % 2 == 0 ? quillmere::Variable::precipitation : quillmere::Variable::temperature;
   RecordCheck check(calendar, {.variable = variable, .input = "in.grb", .decoder = "wgrib"});
   std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   while (!text.empty()) {

@@ -5,11 +5,9 @@
 # again whenever a source of the folder changes) an #include of any other folder and an
 # #include without its folder, so that a dependency pointing up, and with it a circle, fails
 # the build. src/ holds the layers of the conversion; tools/ the programs around it, which may
-# use every layer of src/ and grib_common, what the GRIB-reading tools share, but not each
-# other.
-set(QUILLMERE_SRC_FOLDERS base terminal calendar records text output fields ingest run)
-set(QUILLMERE_TOOL_FOLDERS grib_common wgrib make_sample_grib r2c_look quillmere_cfg quillmere_accumulate)
-set(QUILLMERE_SHARED_TOOL_FOLDERS grib_common)
+# use every layer of src/ but not each other.
+set(QUILLMERE_SRC_FOLDERS base terminal calendar records grib text output fields ingest run)
+set(QUILLMERE_TOOL_FOLDERS wgrib make_sample_grib r2c_look quillmere_cfg quillmere_accumulate)
 
 # The library of `folder`: quillmere_<folder> for a folder of src/, <folder>_core for a tool.
 function(quillmere_folder_target folder out)
@@ -29,7 +27,7 @@ function(quillmere_folder folder)
     set(order ${QUILLMERE_SRC_FOLDERS})
   elseif(folder IN_LIST QUILLMERE_TOOL_FOLDERS)
     set(root ${PROJECT_SOURCE_DIR}/tools)
-    set(order ${QUILLMERE_SRC_FOLDERS} ${QUILLMERE_SHARED_TOOL_FOLDERS})
+    set(order ${QUILLMERE_SRC_FOLDERS})
   else()
     message(FATAL_ERROR "${folder} is neither a folder of src/ nor of tools/")
   endif()

@@ -8,15 +8,15 @@
 #include <limits>
 
 #include "base/error.h"
-#include "grib_common/grib_keys.h"
-#include "grib_common/record_time.h"
+#include "grib/grib_keys.h"
+#include "grib/record_time.h"
 #include "records/time_range.h"
 
 namespace quillmere_accumulate {
 namespace {
 
-using grib_common::get_long;
-using grib_common::get_string;
+using quillmere::grib::get_long;
+using quillmere::grib::get_string;
 
 // What ecCodes is asked to put where the bitmap says a value is missing.
 constexpr double kMissing = 9.999e20;
@@ -83,7 +83,7 @@ void InputRecords::check_edition(grib_handle* h, std::int64_t number) const {
 }
 
 const unsigned char* InputRecords::checked_field(grib_handle* h, std::int64_t number) {
-  const unsigned char* pds = grib_common::product_definition(h, 12);
+  const unsigned char* pds = quillmere::grib::product_definition(h, 12);
   if (pds == nullptr) throw quillmere::Error(path_, number, "its product definition section is cut short");
   const Field field{pds[4], pds[3], pds[8], pds[9], pds[10] * 256L + pds[11]};
   const std::string name = get_string(h, "shortName");
@@ -103,7 +103,7 @@ const unsigned char* InputRecords::checked_field(grib_handle* h, std::int64_t nu
 
 quillmere::records::RecordTime InputRecords::accumulation_time(grib_handle* h, const unsigned char* pds,
                                                                std::int64_t number) const {
-  const std::optional<quillmere::records::RecordTime> time = grib_common::record_time(h);
+  const std::optional<quillmere::records::RecordTime> time = quillmere::grib::record_time(h);
   if (!time) {
     throw quillmere::Error(path_, number,
                            "has time-range indicator " + std::to_string(pds[20]) + " and time unit " +

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "calendar/gregorian_calendar.h"
+#include "grib/data_grid.h"
 #include "quillmere_cfg/scale_factor.h"
 #include "records/field_names.h"
 #include "records/layout_survey.h"
@@ -31,13 +32,6 @@ std::string record(const std::string& value, const std::string& comment) {
   std::string line = value;
   line.resize(std::max<std::size_t>(line.size() + 2, 12), ' ');
   return line + comment + "\n";
-}
-
-// A longitude in [-180, 180).
-double centred(double longitude) {
-  double l = std::fmod(longitude + 180.0, 360.0);
-  if (l < 0) l += 360.0;
-  return l - 180.0;
 }
 
 // A text value as the configuration reader takes it: quoted when it holds a blank, comma, slash
@@ -160,27 +154,36 @@ std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts&
   return warnings;
 }
 
+// Where a cell size comes from: the increment, when the grid's first and last points give it
+// too; else those points, which GRIB1 keeps as exactly as the increment but spread over the grid.
+std::string cell_comment(const char* name, const char* increment_key, double cell, double increment, const char* points,
+                         long count) {
+  const std::string comment = std::string(name) + ": ";
+  if (cell == increment || count < 2) return comment + increment_key + " in degrees";
+  return comment + "from the first and last " + points + " over " + std::to_string(count - 1) + " cells (" +
+         increment_key + " reads " + number(increment) + ", rounded to a thousandth of a degree)";
+}
+
 // The twelve records, each value with where it came from.
 std::string records_text(const GribFacts& f, const Settings& settings, const TimeStep& step, const ScaleFactor& scale) {
   // r2c grids start at the corner of their first cell: the south-west one, rows going north.
-  const double dx = f.i_increment;
-  const double dy = f.nj > 1 ? f.j_increment : dx;
-  const double west_centre = centred(f.first_longitude);
-  const double south_centre = f.j_scans_positively ? f.first_latitude : f.last_latitude;
-  const double north_centre = f.j_scans_positively ? f.last_latitude : f.first_latitude;
-  const std::string dx_text = degrees(dx);
-  const std::string dy_text = degrees(dy);
+  const grib::DataGrid g = grib::data_grid(f);
+  const std::string dx_text = degrees(g.x_cell);
+  const std::string dy_text = degrees(g.y_cell);
+  const double j_increment = f.nj > 1 ? f.j_increment : g.x_cell;
 
   std::string text;
-  text += record(number(west_centre - dx / 2), "xOrigin: west edge of the first column (its centre at longitude " +
-                                                   number(west_centre) + " minus half of " + dx_text + ")");
-  text += record(number(south_centre - dy / 2), "yOrigin: south edge of the southernmost row (its centre at latitude " +
-                                                    number(south_centre) + " minus half of " + dy_text + ")");
+  text += record(number(g.west_edge), "xOrigin: west edge of the first column (its centre at longitude " +
+                                          number(g.west_centre) + " minus half of " + dx_text + ")");
+  text += record(number(g.south_edge), "yOrigin: south edge of the southernmost row (its centre at latitude " +
+                                           number(g.south_centre) + " minus half of " + dy_text + ")");
   text += record(std::to_string(f.ni), "xcount: Ni, columns west to east");
   text += record(std::to_string(f.nj),
-                 "ycount: Nj, rows from latitude " + number(south_centre) + " to " + number(north_centre));
-  text += record(number(dx), "xDelta: iDirectionIncrement in degrees");
-  text += record(number(dy), "yDelta: jDirectionIncrement in degrees");
+                 "ycount: Nj, rows from latitude " + number(g.south_centre) + " to " + number(g.north_centre));
+  text += record(number(g.x_cell),
+                 cell_comment("xDelta", "iDirectionIncrement", g.x_cell, f.i_increment, "longitudes", f.ni));
+  text +=
+      record(number(g.y_cell), cell_comment("yDelta", "jDirectionIncrement", g.y_cell, j_increment, "latitudes", f.nj));
   text += record(text_value(settings.projection), "projection (--projection)");
   text += record(text_value(settings.ellipsoid), "ellipsoid (--ellipsoid)");
   text += record(std::to_string(step.hours), step.comment);

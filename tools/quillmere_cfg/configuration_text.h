@@ -7,9 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "quillmere_cfg/grib_facts.h"
+#include "grib/grib_facts.h"
 
 namespace quillmere_cfg {
+
+namespace grib = quillmere::grib;
+using grib::GribFacts;
 
 // The texts the GRIB file cannot know, and a time step for files of one record.
 struct Settings {

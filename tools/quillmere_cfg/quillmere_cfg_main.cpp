@@ -7,16 +7,16 @@
 #include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
+#include "grib/grib_facts.h"
 #include "quillmere_cfg/cfg_options.h"
 #include "quillmere_cfg/configuration_text.h"
-#include "quillmere_cfg/grib_facts.h"
 
 namespace {
 
 int write_configuration(const quillmere_cfg::Options& options) {
   try {
     const auto result =
-        quillmere_cfg::configuration_text(quillmere_cfg::read_grib_facts(options.file), options.settings);
+        quillmere_cfg::configuration_text(quillmere::grib::read_grib_facts(options.file), options.settings);
     if (const auto* refusal = std::get_if<quillmere_cfg::Refusal>(&result)) {
       report_error(quillmere::Error(options.file, 0, refusal->text));
       return 1;

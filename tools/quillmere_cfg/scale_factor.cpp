@@ -1,19 +1,25 @@
 #include "quillmere_cfg/scale_factor.h"
 
+#include "grib/field_units.h"
+
 namespace quillmere_cfg {
 
 ScaleFactor scale_factor(const std::string& units, const std::string& short_name, long step_hours) {
+  using quillmere::grib::PrecipitationUnit;
   const std::string comment = "scale factor: " + short_name + " in " + units;
-  if (units == "m") return {"1000", comment + ": 1000 makes mm, the yearly total too"};
-  if (units == "kg m**-2 s**-1" || units == "kg m-2 s-1" || units == "m s**-1") {
-    const bool metres = units == "m s**-1";
-    const long step_seconds = step_hours * 3600;
-    return {std::to_string(step_seconds * (metres ? 1000 : 1)),
-            comment + ": a rate per second: times the " + std::to_string(step_seconds) + " s of a step" +
-                (metres ? " and 1000 mm a metre" : "") + " makes mm, the yearly total too"};
-  }
-  if (units == "kg m**-2" || units == "mm" || units == "kg m-2") {
-    return {"1", comment + ": already mm, the yearly total too"};
+  const PrecipitationUnit unit = quillmere::grib::precipitation_unit(units);
+  const std::optional<long> factor = quillmere::grib::millimetre_factor(unit, step_hours);
+  if (!factor) return {"1", comment + ": as decoded"};
+  const std::string value = std::to_string(*factor);
+  switch (unit) {
+    case PrecipitationUnit::metres: return {value, comment + ": 1000 makes mm, the yearly total too"};
+    case PrecipitationUnit::millimetres: return {value, comment + ": already mm, the yearly total too"};
+    case PrecipitationUnit::rate:
+    case PrecipitationUnit::rate_in_metres:
+      return {value, comment + ": a rate per second: times the " + std::to_string(step_hours * 3600) + " s of a step" +
+                         (unit == PrecipitationUnit::rate_in_metres ? " and 1000 mm a metre" : "") +
+                         " makes mm, the yearly total too"};
+    case PrecipitationUnit::unknown: break;
   }
   return {"1", comment + ": as decoded"};
 }

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "base/error.h"
-#include "grib_common/grib_keys.h"
+#include "grib/grib_keys.h"
 #include "wgrib/system_error_text.h"
 #include "wgrib/time_range_words.h"
 
@@ -26,7 +26,7 @@ GribMessage::GribMessage(std::unique_ptr<grib_handle, void (*)(grib_handle*)> ha
 const unsigned char* GribMessage::product_definition() const {
   // Octets 1 to 23: up to the number included in an average.
   constexpr std::size_t kOctetsUsed = 23;
-  return grib_common::product_definition(handle_.get(), kOctetsUsed);
+  return quillmere::grib::product_definition(handle_.get(), kOctetsUsed);
 }
 
 void GribMessage::fail(const std::string& what, int code) const {
@@ -58,10 +58,10 @@ long GribMessage::offset() const { return required_long("offset"); }
 long GribMessage::data_date() const { return required_long("dataDate"); }
 long GribMessage::data_time() const { return required_long("dataTime"); }
 
-std::string GribMessage::short_name() const { return grib_common::get_string(handle_.get(), "shortName"); }
+std::string GribMessage::short_name() const { return quillmere::grib::get_string(handle_.get(), "shortName"); }
 
 quillmere::records::InventoryFields GribMessage::inventory_fields() const {
-  using grib_common::get_string;
+  using quillmere::grib::get_string;
   const unsigned char* pds = product_definition();
   if (pds == nullptr) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
   quillmere::records::InventoryFields f;

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "grib_common/grib_keys.h"
-#include "grib_common/record_time.h"
+#include "grib/grib_keys.h"
+#include "grib/record_time.h"
 #include "records/inventory_line.h"
 #include "support/grib_fixtures.h"
 #include "support/tool_run.h"
@@ -92,7 +92,7 @@ InventoryFields fields_of(grib_handle* h, std::int64_t record) {
   f.month = static_cast<std::int32_t>(date / 100 % 100);
   f.day = static_cast<std::int32_t>(date % 100);
   f.hour = static_cast<std::int32_t>(time / 100);
-  f.name = grib_common::get_string(h, "shortName");
+  f.name = quillmere::grib::get_string(h, "shortName");
   f.parameter = key(h, "indicatorOfParameter");
   f.level_type = key(h, "indicatorOfTypeOfLevel");
   // ecCodes gives single levels a top and bottom too, both equal to the level; a layer's two
@@ -105,7 +105,7 @@ InventoryFields fields_of(grib_handle* h, std::int64_t record) {
   f.p2 = key(h, "P2");
   f.time_unit = key(h, "indicatorOfUnitOfTimeRange");
   f.averaged = key(h, "numberIncludedInAverage");
-  f.level_text = grib_common::get_string(h, "typeOfLevel");
+  f.level_text = quillmere::grib::get_string(h, "typeOfLevel");
   return f;
 }
 
@@ -147,7 +147,7 @@ void expect_lines_read_back(const TempDir& dir, const std::string& file, const s
     // The time-range words: what quillmere reads from them is what quillmere-cfg reads from
     // ecCodes (the octets, the step types), and they are written as it would write them. A
     // record of no single time keeps ecCodes' step type.
-    const std::optional<quillmere::records::RecordTime> own = grib_common::record_time(h);
+    const std::optional<quillmere::records::RecordTime> own = quillmere::grib::record_time(h);
     const std::optional<TimeRange> from_line = quillmere::records::record_time_range(*read);
     EXPECT_EQ(text_of(from_line), text_of(own ? std::optional<TimeRange>(own->range) : std::nullopt));
     if (own) {
@@ -155,7 +155,7 @@ void expect_lines_read_back(const TempDir& dir, const std::string& file, const s
       ASSERT_TRUE(from_line);
       EXPECT_EQ(from_line->holds, own->range.holds);
     } else {
-      EXPECT_TRUE(read->time_range_text.starts_with(grib_common::get_string(h, "stepType") + " "))
+      EXPECT_TRUE(read->time_range_text.starts_with(quillmere::grib::get_string(h, "stepType") + " "))
           << read->time_range_text;
     }
   });

@@ -1,5 +1,5 @@
 #pragma once
-// What quillmere-cfg needs to know of a GRIB file: the grid of its first GRIB1 record, its
+// What quillmere and quillmere-cfg need to know of a GRIB file: the grid of its first GRIB1 record, its
 // parameter and units, and what its first few records hold (which gives their validity times).
 
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "records/layout_survey.h"
 
-namespace quillmere_cfg {
+namespace quillmere::grib {
 
 struct GribFacts {
   std::string file;
@@ -29,15 +29,15 @@ struct GribFacts {
   long records = 0;   // GRIB1 records read: the first few
   // What the first two GRIB1 records hold, each on its own (their validity times are the ends);
   // nothing for a record of no single time (a climatology, a unit of months) or not in the file.
-  std::optional<quillmere::records::RecordTime> first_time;
-  std::optional<quillmere::records::RecordTime> second_time;
+  std::optional<records::RecordTime> first_time;
+  std::optional<records::RecordTime> second_time;
   // What the first GRIB1 records hold (a few: enough to tell an accumulation layout), in file
   // order; empty when one of them has no single time.
-  std::vector<quillmere::records::RecordTime> times;
+  std::vector<records::RecordTime> times;
 };
 
-// Reads the facts of `path` with ecCodes. Throws quillmere::Error naming the file when it
+// Reads the facts of `path` with ecCodes. Throws Error naming the file when it
 // cannot be read or holds no GRIB message.
 GribFacts read_grib_facts(const std::string& path);
 
-}  // namespace quillmere_cfg
+}  // namespace quillmere::grib

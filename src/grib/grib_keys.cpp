@@ -1,6 +1,6 @@
-#include "grib_common/grib_keys.h"
+#include "grib/grib_keys.h"
 
-namespace grib_common {
+namespace quillmere::grib {
 
 long get_long(codes_handle* h, const char* key, long fallback) {
   long value = fallback;
@@ -27,4 +27,4 @@ const unsigned char* product_definition(codes_handle* h, std::size_t octets) {
   return static_cast<const unsigned char*>(bytes) + kSection0;
 }
 
-}  // namespace grib_common
+}  // namespace quillmere::grib

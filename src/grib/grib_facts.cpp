@@ -1,4 +1,4 @@
-#include "quillmere_cfg/grib_facts.h"
+#include "grib/grib_facts.h"
 
 #include <eccodes.h>
 
@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "base/error.h"
-#include "grib_common/grib_keys.h"
-#include "grib_common/record_time.h"
+#include "grib/grib_keys.h"
+#include "grib/record_time.h"
 
-namespace quillmere_cfg {
+namespace quillmere::grib {
 namespace {
 
 // Records read to tell what they hold: accumulation runs show in the first two or three.
@@ -20,15 +20,11 @@ constexpr int kRecordsSurveyed = 8;
 
 using Handle = std::unique_ptr<codes_handle, int (*)(codes_handle*)>;
 
-using grib_common::get_double;
-using grib_common::get_long;
-using grib_common::get_string;
-
 }  // namespace
 
 GribFacts read_grib_facts(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) throw quillmere::Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
+  if (!file) throw Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
   GribFacts facts;
   facts.file = path;
   int records = 0;
@@ -37,7 +33,7 @@ GribFacts read_grib_facts(const std::string& path) {
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
     if (err != CODES_SUCCESS) {
-      throw quillmere::Error(path, 0, std::string("a message cannot be read: ") + codes_get_error_message(err));
+      throw Error(path, 0, std::string("a message cannot be read: ") + codes_get_error_message(err));
     }
     if (!h) break;
     const long edition = get_long(h.get(), "edition");
@@ -47,7 +43,7 @@ GribFacts read_grib_facts(const std::string& path) {
       continue;
     }
     ++records;
-    const std::optional<quillmere::records::RecordTime> time = grib_common::record_time(h.get());
+    const std::optional<records::RecordTime> time = grib::record_time(h.get());
     if (records == 1) facts.first_time = time;
     if (records == 2) facts.second_time = time;
     if (time && timed) {
@@ -73,9 +69,9 @@ GribFacts read_grib_facts(const std::string& path) {
     }
     if (records >= 2 && (records == kRecordsSurveyed || !timed)) break;
   }
-  if (records == 0 && facts.edition == 1) throw quillmere::Error(path, 0, "no GRIB message found");
+  if (records == 0 && facts.edition == 1) throw Error(path, 0, "no GRIB message found");
   facts.records = records;
   return facts;
 }
 
-}  // namespace quillmere_cfg
+}  // namespace quillmere::grib

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace grib_common {
+namespace quillmere::grib {
 
 long get_long(codes_handle* h, const char* key, long fallback = 0);
 double get_double(codes_handle* h, const char* key, double fallback = 0.0);
@@ -18,4 +18,4 @@ std::string get_string(codes_handle* h, const char* key);
 // when the message is too short to hold its first `octets` octets.
 const unsigned char* product_definition(codes_handle* h, std::size_t octets);
 
-}  // namespace grib_common
+}  // namespace quillmere::grib

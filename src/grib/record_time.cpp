@@ -1,12 +1,11 @@
-#include "grib_common/record_time.h"
+#include "grib/record_time.h"
 
 #include "calendar/gregorian_calendar.h"
-#include "grib_common/grib_keys.h"
+#include "grib/grib_keys.h"
 
-namespace grib_common {
+namespace quillmere::grib {
 
-std::optional<quillmere::records::RecordTime> record_time(codes_handle* h) {
-  namespace records = quillmere::records;
+std::optional<records::RecordTime> record_time(codes_handle* h) {
   const unsigned char* pds = product_definition(h, 21);
   if (pds == nullptr) return std::nullopt;
   std::optional<records::TimeRange> range = records::octet_time_range(pds[20], pds[18], pds[19], pds[17]);
@@ -22,9 +21,9 @@ std::optional<quillmere::records::RecordTime> record_time(codes_handle* h) {
   const long date = get_long(h, "dataDate");
   const long time = get_long(h, "dataTime");
   const std::int64_t day =
-      quillmere::calendar::JULIAN(static_cast<std::int32_t>(date / 10000), static_cast<std::int32_t>(date / 100 % 100),
-                                  static_cast<std::int32_t>(date % 100));
+      calendar::JULIAN(static_cast<std::int32_t>(date / 10000), static_cast<std::int32_t>(date / 100 % 100),
+                       static_cast<std::int32_t>(date % 100));
   return records::RecordTime{day * 86400 + time / 100 * 3600 + time % 100 * 60, *range};
 }
 
-}  // namespace grib_common
+}  // namespace quillmere::grib

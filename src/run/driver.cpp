@@ -124,13 +124,13 @@ int run_program(const Invocation& invocation) {
   const ClockText start = read_local_clock(invocation.settings.source_date_epoch);
   const RunNames names = split_argument(invocation.argument);
 
-  write_free_form(console, {"fln = ", std::string_view(names.input).substr(0, 40)});
+  write_free_form(console, {"fln = ", padded(names.input, 40)});
   write_free_form(console, {"app = ", names.APP});
   write_free_form(console, {"date_Key    = ", names.date_Key});
   if (!names.variable) {
     throw Error("", 0,
-                "variable key '" + names.APP +
-                    "' (argument characters 10 to 12) is not one of PCP, pcp, TMP, tmp; nothing was written");
+                "variable key '" + names.APP + "' (" + name_characters(names, 10, 12) +
+                    ") is not one of PCP, pcp, TMP, tmp; nothing was written");
   }
 
   output::write_info_lines(console, start);

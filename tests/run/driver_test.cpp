@@ -359,6 +359,9 @@ TEST(YearCheck, PipedNamesAreLeftToTheLoop) {
   EXPECT_NE(folder.read("glb_2017_pcp.r2c").find(":frame    1    1"), std::string::npos);
 }
 
+// The year text is read from the input's file name, the argument's last path component, so it
+// never holds a '/': glb_/../_pcp.grb is the file _pcp.grb, whose name holds no key, and the run
+// stops before anything is written.
 TEST(YearCheck, YearTextThatCouldLeaveTheFolderNeverBecomesAFileName) {
   WorkFolder folder;
   std::filesystem::create_directory(folder.file("run"));
@@ -368,7 +371,9 @@ TEST(YearCheck, YearTextThatCouldLeaveTheFolderNeverBecomesAFileName) {
   folder.write("run/_pcp.grb", "");
   const ProgramResult r = run_in(folder.file("run"), QUILLMERE_BINARY, {"glb_/../_pcp.grb"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("@ 390  -  hit Enter to abort"), std::string::npos);
+  EXPECT_EQ(r.err,
+            "quillmere: variable key '   ' (characters 10 to 12 of the file name _pcp.grb) is not one of PCP, pcp, "
+            "TMP, tmp; nothing was written\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "nothing beside run/";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("run")), {}), 3)
       << "only quillmere.cfg and the input";

@@ -4,6 +4,7 @@
 // ":EndFrame"; and, once the next frame header has been read, the frame's probe line.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/variable.h"
@@ -53,9 +54,14 @@ class FrameSequence : public FrameHandler {
   // What the steps of the frames so far saw.
   const StepCounts& counts() const { return counts_; }
 
+  // Has `check` look at what the steps saw of frame 1, once its values are made and before
+  // anything of it is written: what `check` throws stops the run with frame 1 unwritten.
+  void check_first_frame(std::function<void(const StepCounts&)> check) { first_frame_check_ = std::move(check); }
+
  private:
   FrameSettings settings_;
   StepCounts counts_;
+  std::function<void(const StepCounts&)> first_frame_check_;
   output::Sink& frame_file_;
   SideFiles& side_files_;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/vector_unit.h"
+#include "support/grib_fixtures.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
 
@@ -322,7 +323,8 @@ TEST(YearCheck, BadYearShowsTheRecordsAndPausesOnlyAtATerminal) {
   for (const auto& c : cases) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
-    folder.write("glb_2O17_pcp.grb", "");
+    // A GRIB file that fits the configuration: nothing but the year is in question.
+    folder.write("glb_2O17_pcp.grb", wgrib_test::encode_regular_grib1(wgrib_test::on_test_grid({})));
     RunOptions options;
     options.input = c.input;
     options.terminal_input = c.terminal;

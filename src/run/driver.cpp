@@ -19,6 +19,7 @@
 #include "output/total_file.h"
 #include "run/configuration.h"
 #include "run/conversion.h"
+#include "run/data_check.h"
 #include "run/folder_lock.h"
 #include "run/output_setup.h"
 #include "run/run_names.h"
@@ -137,9 +138,12 @@ int run_program(const Invocation& invocation) {
   const calendar::Date checked = write_day_number_check(console);
 
   const Configuration cfg = read_configuration(console);
-  // Before any output is touched: a run that cannot read its input leaves an earlier run's
-  // output as it was.
-  ingest::check_input(ingest::decoder_input_name(names.input));
+  // Before any output is touched: a run that cannot read its input, or whose configuration
+  // does not fit the input's data, leaves an earlier run's output as it was, and costs no
+  // decoding.
+  const std::string input = ingest::decoder_input_name(names.input);
+  ingest::check_input(input);
+  check_configuration(input, cfg, *names.variable, invocation.settings.record_check);
   // Every output is written as NAME.partial and put in place only when the run has written
   // them all: a run that fails leaves the earlier outputs as they were, and says where its own
   // writing is.

@@ -44,7 +44,8 @@ class FrameSequence : public FrameHandler {
   void probe(const Grid& VAL, const Grid& SUM, const calendar::FrameTime& time) override;
 
   // The two halves of frame_body, for callers that write on another thread: the scale and
-  // the variable step (returns the decimals of the rows), then the writing.
+  // the variable step, with the check of frame 1 (returns the decimals of the rows), then the
+  // writing.
   int process(Grid& VAL, Grid& SUM);
   void write_frame(const Grid& values, int decimals, std::int32_t frame_counter, const calendar::FrameTime& time);
   // The two halves of probe.

@@ -381,10 +381,14 @@ TEST(InputPath, ConvertsAsTheBareName) {
   ASSERT_EQ(quillmere(bare, "glb_2017_pcp.grb").exit_code, 0);
   const char* const outputs[] = {"glb_2017_pcp.r2c", "2017_sum_pcp.r2c", "glb_nodes.xyz", "fort.888", "fort.777"};
 
-  for (const std::string where : {"./", "../data/", "absolute"}) {
+  // A path longer than the 64 characters a bare name is read in, too: given to the decoder whole.
+  const std::string long_folder = std::string(70, 'f');
+  for (const std::string& where :
+       std::vector<std::string>{"./", "../data/", "absolute", "../data/" + long_folder + "/"}) {
     SCOPED_TRACE(where);
     Folders f;
-    const std::string grib_folder = where == "./" ? f.run : f.data;
+    const std::string grib_folder = where == "./" ? f.run : where == "absolute" ? f.data : f.run + "/" + where;
+    fs::create_directories(grib_folder);
     fs::copy_file(bare.run + "/glb_2017_pcp.grb", grib_folder + "/glb_2017_pcp.grb");
     fs::copy_file(bare.run + "/quillmere.cfg", f.run + "/quillmere.cfg");
     fs::create_symlink(WGRIB_BINARY, f.run + "/wgrib");
@@ -392,9 +396,15 @@ TEST(InputPath, ConvertsAsTheBareName) {
     const ProgramResult r = quillmere(f, argument);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     for (const char* name : outputs) EXPECT_EQ(f.read(name), bare.read(name)) << name;
-    EXPECT_EQ(std::distance(fs::directory_iterator(f.data), {}), where == "./" ? 0 : 1) << "written beside the input";
-    // The decoder is given the path as typed.
-    EXPECT_NE(r.out.find("wgrib " + argument), std::string::npos) << r.out;
+    // Nothing beside the input: data/ holds it (or its folder) alone.
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.data), {}), where == "./" ? 0 : 1);
+    if (where != "./") {
+      EXPECT_EQ(std::distance(fs::directory_iterator(grib_folder), {}), 1);
+    }
+    // The decoder is given the path as typed (the console's records are cut at 79 columns).
+    if (argument.size() < 70) {
+      EXPECT_NE(r.out.find("wgrib " + argument), std::string::npos) << r.out;
+    }
   }
 }
 

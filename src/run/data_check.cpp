@@ -89,12 +89,15 @@ void check_grid(const grib::GribFacts& f, const Configuration& cfg, Findings& fi
   const grib::DataGrid data = grib::data_grid(f);
   const Axis x{f.ni, data.x_cell, data.x_cell_tolerance, f.ni >= 2 || f.i_increment > 0};
   const Axis y{f.nj, data.y_cell, data.y_cell_tolerance, f.nj >= 2 || f.j_increment > 0};
+  // Columns run west to east from xOrigin, the west edge. Rows run north from yOrigin, the south
+  // edge; a negative yDelta has them run south from yOrigin, the north edge.
+  const bool southward = grid.yDelta < 0;
   if (x.cell_known && !fits(grid.xDelta, x.cell, x.tolerance)) {
     contradict(findings, kXDelta, number(grid.xDelta),
-               "the data's columns are " + degrees(x.cell) + " apart (" +
+               "the data's columns run west to east, " + degrees(x.cell) + " apart (" +
                    cell_origin(x, "longitudes", "iDirectionIncrement") + ")");
   }
-  if (y.cell_known && !fits(grid.yDelta, y.cell, y.tolerance)) {
+  if (y.cell_known && !fits(std::fabs(grid.yDelta), y.cell, y.tolerance)) {
     contradict(findings, kYDelta, number(grid.yDelta),
                "the data's rows are " + degrees(y.cell) + " apart (" +
                    cell_origin(y, "latitudes", "jDirectionIncrement") + ")");
@@ -102,30 +105,36 @@ void check_grid(const grib::GribFacts& f, const Configuration& cfg, Findings& fi
 
   // The corner is half a cell from the first centres: of the data's cell where the data gives
   // one, else of the configured one.
-  const double x_cell = x.cell_known ? x.cell : grid.xDelta;
-  const double y_cell = y.cell_known ? y.cell : grid.yDelta;
+  const double x_cell = x.cell_known ? x.cell : std::fabs(grid.xDelta);
+  const double y_cell = y.cell_known ? y.cell : std::fabs(grid.yDelta);
   const double west_edge = data.west_centre - x_cell / 2;
-  const double south_edge = data.south_centre - y_cell / 2;
+  const double row_edge = southward ? data.north_centre + y_cell / 2 : data.south_centre - y_cell / 2;
   if (!fits(grid.xOrigin, west_edge, data.edge_tolerance, true)) {
     contradict(findings, kXOrigin, number(grid.xOrigin),
                "the data's west edge is " + number(west_edge) + " (its first column centred at longitude " +
                    number(data.west_centre) + ", " + degrees(x_cell) + " wide)");
   }
-  if (!fits(grid.yOrigin, south_edge, data.edge_tolerance)) {
+  if (!fits(grid.yOrigin, row_edge, data.edge_tolerance)) {
+    const std::string side = southward ? "north" : "south";
     contradict(findings, kYOrigin, number(grid.yOrigin),
-               "the data's south edge is " + number(south_edge) + " (its southernmost row centred at latitude " +
-                   number(data.south_centre) + ", " + degrees(y_cell) + " high)");
+               "the data's " + side + " edge is " + number(row_edge) + " (its " + side +
+                   "ernmost row centred at latitude " + number(southward ? data.north_centre : data.south_centre) +
+                   ", " + degrees(y_cell) + " high)");
   }
 
   // Codes are compared exactly, as the frame writer compares them. A single row has no order.
-  const bool flips = cfg.domain_code == "NW";
   if (f.nj < 2) return;
-  if (data.north_to_south && !flips) {
+  const bool flips = cfg.domain_code == "NW";
+  const bool needs_flip = data.north_to_south != southward;
+  const std::string rows =
+      std::string("the data's rows run ") + (data.north_to_south ? "north to south" : "south to north");
+  const std::string r2c_rows = southward ? "as the negative yDelta has the r2c rows run" : "as r2c grids go";
+  if (needs_flip && !flips) {
     contradict(findings, kDomainCode, quoted(cfg.domain_code),
-               "the data's rows run north to south: 'NW' writes them south to north, as r2c grids go");
-  } else if (!data.north_to_south && flips) {
+               rows + ": 'NW' writes them " + (southward ? "north to south, " : "south to north, ") + r2c_rows);
+  } else if (!needs_flip && flips) {
     contradict(findings, kDomainCode, quoted(cfg.domain_code),
-               "the data's rows run south to north already, as r2c grids go: 'NW' would turn them upside down");
+               rows + " already, " + r2c_rows + ": 'NW' would turn them upside down");
   }
 }
 

@@ -53,8 +53,8 @@ grib::GribFacts era5_temperature() {
   f.i_increment = 0.25;
   f.j_increment = 0.25;
   f.j_scans_positively = false;
-  f.short_name = "2t";
-  f.units = "K";
+  f.short_name = std::string("2t");  // (a literal here trips a false -Wrestrict of GCC 12)
+  f.units = std::string("K");
   return f;
 }
 
@@ -106,7 +106,8 @@ TEST(DataCheck, TheGridOfABasinAtOneSixteenthOfADegree) {
            {}},
           {"the increment of an older quillmere-cfg",
            [](grib::GribFacts&, Configuration& c) { c.grid.xDelta = c.grid.yDelta = 0.062f; },
-           {"configuration record 5 (xDelta) is 0.062, but the data's columns are 0.0625 degrees apart (from its "
+           {"configuration record 5 (xDelta) is 0.062, but the data's columns run west to east, 0.0625 degrees apart "
+            "(from its "
             "first and last longitudes, 319 cells apart)",
             "configuration record 6 (yDelta) is 0.062, but the data's rows are 0.0625 degrees apart (from its first "
             "and last latitudes, 199 cells apart)"}},
@@ -126,6 +127,33 @@ TEST(DataCheck, TheGridOfABasinAtOneSixteenthOfADegree) {
           {"NW for rows stored south to north",
            [](grib::GribFacts&, Configuration& c) { c.domain_code = "NW"; },
            {kRowsSouthToNorth}},
+          // A negative yDelta runs the r2c rows south from yOrigin, the north edge: rows stored south
+          // to north are then written last row first.
+          {"from the north edge southwards, NW",
+           [](grib::GribFacts&, Configuration& c) {
+             c.grid.yOrigin = 52.5f;
+             c.grid.yDelta = -0.0625f;
+             c.domain_code = "NW";
+           },
+           {}},
+          {"from the north edge southwards, without NW",
+           [](grib::GribFacts&, Configuration& c) {
+             c.grid.yOrigin = 52.5f;
+             c.grid.yDelta = -0.0625f;
+           },
+           {"configuration record 11 (domain code) is 'SN', but the data's rows run south to north: 'NW' writes "
+            "them north to south, as the negative yDelta has the r2c rows run"}},
+          {"southwards from the south edge",
+           [](grib::GribFacts&, Configuration& c) {
+             c.grid.yDelta = -0.0625f;
+             c.domain_code = "NW";
+           },
+           {"configuration record 2 (yOrigin) is 40, but the data's north edge is 52.50025 (its northernmost row "
+            "centred at latitude 52.469, 0.0625 degrees high)"}},
+          {"columns westwards",
+           [](grib::GribFacts&, Configuration& c) { c.grid.xDelta = -0.0625f; },
+           {"configuration record 5 (xDelta) is -0.0625, but the data's columns run west to east, 0.0625 degrees "
+            "apart (from its first and last longitudes, 319 cells apart)"}},
           {"counts of another grid",
            [](grib::GribFacts&, Configuration& c) {
              c.grid.xcount = 200;
@@ -167,6 +195,20 @@ TEST(DataCheck, TheGridOfAGlobalYearNorthFirst) {
                     [](grib::GribFacts&, Configuration& c) { c.grid.yOrigin = 90.125f; },
                     {"configuration record 2 (yOrigin) is 90.125, but the data's south edge is -90.125 (its "
                      "southernmost row centred at latitude -90, 0.25 degrees high)"}},
+                   {"from the north edge southwards, in the order of the file",
+                    [](grib::GribFacts&, Configuration& c) {
+                      c.grid.yOrigin = 90.125f;
+                      c.grid.yDelta = -0.25f;
+                      c.domain_code = "--";
+                    },
+                    {}},
+                   {"from the north edge southwards, NW",
+                    [](grib::GribFacts&, Configuration& c) {
+                      c.grid.yOrigin = 90.125f;
+                      c.grid.yDelta = -0.25f;
+                    },
+                    {"configuration record 11 (domain code) is 'NW', but the data's rows run north to south "
+                     "already, as the negative yDelta has the r2c rows run: 'NW' would turn them upside down"}},
                });
 }
 

@@ -57,6 +57,10 @@ constexpr ConfigurationRecord kRecords[] = {
 // Record numbers count from 1, as the file's users do.
 const ConfigurationRecord& record_of(int record) { return kRecords[record - 1]; }
 
+std::string describe(int record) {
+  return "configuration record " + std::to_string(record) + " (" + record_of(record).name + ")";
+}
+
 // The value of a numeric record as the shortest text that reads back as it.
 std::string value_text(const ReadItem& item) {
   char text[32];
@@ -90,12 +94,11 @@ void warn_of_leftover(const FreeFormReader& reader, int record, const ReadItem& 
 [[noreturn]] void stop_on_failed_read(const FreeFormReader& reader, int record, ReadStatus status,
                                       const ReadItem& item) {
   if (status == ReadStatus::end_of_file) {
-    throw Error(reader.source_name(), 0, "end of file while reading " + configuration_record_text(record));
+    throw Error(reader.source_name(), 0, "end of file while reading " + describe(record));
   }
   const char* expected = item.kind == ReadItem::Kind::integer ? "an integer" : "a number";
   throw Error(reader.source_name(), reader.record_number(),
-              "syntax error reading " + configuration_record_text(record) + ": '" + reader.bad_value() + "' is not " +
-                  expected);
+              "syntax error reading " + describe(record) + ": '" + reader.bad_value() + "' is not " + expected);
 }
 
 // The time step is the one value with a stop of the run's own: what it holds is echoed first,
@@ -108,7 +111,7 @@ void warn_of_leftover(const FreeFormReader& reader, int record, const ReadItem& 
                     : status == ReadStatus::syntax    ? "'" + reader.bad_value() + "' is not an integer in "
                                                       : "not a positive number of hours in ";
   throw Error(reader.source_name(), status == ReadStatus::end_of_file ? 0 : reader.record_number(),
-              why + configuration_record_text(record), "Program terminated @127");
+              why + describe(record), "Program terminated @127");
 }
 
 // A cell size of 0 puts every column (or row) at one place, and the r2c grid holds no area;
@@ -117,7 +120,7 @@ void warn_of_leftover(const FreeFormReader& reader, int record, const ReadItem& 
 void check_cell_size(const FreeFormReader& reader, int record, float delta) {
   if (std::isfinite(delta) && delta != 0.0f) return;
   throw Error(reader.source_name(), reader.record_number(),
-              configuration_record_text(record) + " is " + value_text(ReadItem::of(delta)) +
+              describe(record) + " is " + value_text(ReadItem::of(delta)) +
                   ": the cell size must be a finite, non-zero number of degrees");
 }
 
@@ -159,9 +162,7 @@ Configuration read_records(output::Sink& console, text::RecordSource& source) {
 
 }  // namespace
 
-std::string configuration_record_text(int record) {
-  return "configuration record " + std::to_string(record) + " (" + record_of(record).name + ")";
-}
+std::string configuration_record_text(int record) { return describe(record); }
 
 Configuration read_configuration(output::Sink& console, const std::string& path) {
   // Opening for reading only: a missing file is reported, never created empty.

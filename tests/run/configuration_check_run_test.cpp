@@ -188,9 +188,10 @@ std::vector<Contradiction> contradictions() {
          set_record(f, 6, "0.062");
        },
        does_not_fit("glb_2017_pcp.grb",
-                    "configuration record 5 (xDelta) is 0.062, but the data's columns run west to east, 0.0625 degrees apart (from "
-                    "its first and last longitudes, 319 cells apart); configuration record 6 (yDelta) is 0.062, but "
-                    "the data's rows are 0.0625 degrees apart (from its first and last latitudes, 199 cells apart)")},
+                    "configuration record 5 (xDelta) is 0.062, but the data's columns run west to east, 0.0625 "
+                    "degrees apart (from its first and last longitudes, 319 cells apart); configuration record 6 "
+                    "(yDelta) is 0.062, but the data's rows are 0.0625 degrees apart (from its first and last "
+                    "latitudes, 199 cells apart)")},
       {"an_input_in_another_folder", "../data/glb_2017_pcp.grb",
        [](const Folders& f) {
          make_rain(f, "../data/glb_2017_pcp.grb");

@@ -125,7 +125,7 @@ echo "== measuring: $frames frames of ${ni} x ${nj} = $values values; GRIB $((gr
 # A first round warms the caches and is not counted.
 printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset.wgrib"
 mkdir -p "$work/e2e"
-printf '0\n90\n%s\n%s\n1\n-1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/e2e/quillmere.cfg"
+printf -- '-0.5\n-90.5\n%s\n%s\n1\n1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/e2e/quillmere.cfg"
 ln -s "$wgrib" "$work/e2e/wgrib"
 ln "$grib" "$work/e2e/glb_2017_tmp.grb" 2>/dev/null || ln -s "$grib" "$work/e2e/glb_2017_tmp.grb"
 printf '#!/bin/sh\ncd "%s/e2e" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" \
@@ -144,7 +144,7 @@ summarize end_to_end
 
 # (b) quillmere on the prepared dump: a stand-in ./wgrib hard-links it as temp.txt.
 mkdir -p "$work/q"
-printf '0\n90\n%s\n%s\n1\n-1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/q/quillmere.cfg"
+printf -- '-0.5\n-90.5\n%s\n%s\n1\n1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/q/quillmere.cfg"
 printf '#!/bin/sh\nln -f "%s" "$6"\n' "$prepared" >"$work/q/wgrib"
 chmod +x "$work/q/wgrib"
 : >"$work/q/glb_2017_tmp.grb"

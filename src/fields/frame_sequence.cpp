@@ -13,6 +13,7 @@ int FrameSequence::process(Grid& VAL, Grid& SUM) {
   } else {
     temperature_step(VAL, settings_.scale_factor, settings_.kelvin_code, counts_);
   }
+  if (counts_.frames == 1 && first_frame_check_) first_frame_check_(counts_);
   return output::r2c::frame_decimals(settings_.variable);
 }
 

@@ -4,6 +4,7 @@
 // ":EndFrame"; and, once the next frame header has been read, the frame's probe line.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/variable.h"
@@ -43,7 +44,8 @@ class FrameSequence : public FrameHandler {
   void probe(const Grid& VAL, const Grid& SUM, const calendar::FrameTime& time) override;
 
   // The two halves of frame_body, for callers that write on another thread: the scale and
-  // the variable step (returns the decimals of the rows), then the writing.
+  // the variable step, with the check of frame 1 (returns the decimals of the rows), then the
+  // writing.
   int process(Grid& VAL, Grid& SUM);
   void write_frame(const Grid& values, int decimals, std::int32_t frame_counter, const calendar::FrameTime& time);
   // The two halves of probe.
@@ -53,9 +55,14 @@ class FrameSequence : public FrameHandler {
   // What the steps of the frames so far saw.
   const StepCounts& counts() const { return counts_; }
 
+  // Has `check` look at what the steps saw of frame 1, once its values are made and before
+  // anything of it is written: what `check` throws stops the run with frame 1 unwritten.
+  void check_first_frame(std::function<void(const StepCounts&)> check) { first_frame_check_ = std::move(check); }
+
  private:
   FrameSettings settings_;
   StepCounts counts_;
+  std::function<void(const StepCounts&)> first_frame_check_;
   output::Sink& frame_file_;
   SideFiles& side_files_;
 };

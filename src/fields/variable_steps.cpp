@@ -56,6 +56,14 @@ void temperature_values(std::span<float> values, float scale, StepCounts& counts
 
 }  // namespace
 
+KelvinHint first_frame_kelvin_hint(const StepCounts& counts, std::string_view kelvin_code) {
+  const std::int64_t seen = counts.first_frame_values;
+  const bool kelvin = kelvin_code == "dK";
+  if (!kelvin && counts.above_150 * 2 > seen) return KelvinHint::looks_kelvin;
+  if (kelvin && counts.below_100 * 2 > seen) return KelvinHint::looks_celsius;
+  return KelvinHint::none;
+}
+
 void temperature_step(Grid& VAL, float scale, std::string_view kelvin_code, StepCounts& counts) {
   const std::span<float> values = VAL.cells();
   const bool kelvin = kelvin_code == "dK";

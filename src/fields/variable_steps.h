@@ -33,6 +33,13 @@ struct StepCounts {
   std::int64_t frames_with_missing = 0;
 };
 
+// What the values of frame 1 of a temperature run say of its kelvin code: more than half of
+// them (scaled, as decoded, every cell counted) above 150 look like kelvin, which only the code
+// "dK" converts; more than half below 100 look like degrees Celsius already, from which "dK"
+// would take 273.15.
+enum class KelvinHint { none, looks_kelvin, looks_celsius };
+KelvinHint first_frame_kelvin_hint(const StepCounts& counts, std::string_view kelvin_code);
+
 // Precipitation: every value times `scale` (one float multiplication), values of 999 or more
 // then become -1 (missing), and SUM += VAL cell by cell, so a total carries the rounding of
 // float addition in frame order.

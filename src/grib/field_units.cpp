@@ -24,6 +24,13 @@ std::optional<long> millimetre_factor(PrecipitationUnit unit, long step_hours) {
 
 bool is_kelvin(std::string_view units) { return units == "K"; }
 
+bool is_celsius(std::string_view units) {
+  for (const std::string_view celsius : {"C", "deg C", "Deg C", "degC", "degrees C", "°C"}) {
+    if (units == celsius) return true;
+  }
+  return false;
+}
+
 bool is_unknown(std::string_view units) { return units.empty() || units == "unknown"; }
 
 }  // namespace quillmere::grib

@@ -123,8 +123,8 @@ std::string find_decoder() {
                   (installed.empty() ? std::string("its folder is unknown") : installed) + ")");
 }
 
-std::string decoder_input_name(std::string_view input_name_entry) {
-  std::string name(trim_trailing_blanks(input_name_entry));
+std::string decoder_input_name(std::string_view argument) {
+  std::string name(trim_trailing_blanks(argument));
   if (!name.empty() && name.front() == '-') name = "./" + name;
   return name;
 }

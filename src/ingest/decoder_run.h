@@ -11,9 +11,10 @@ namespace quillmere::ingest {
 
 inline constexpr const char* kDumpFile = "temp.txt";
 
-// The input name as passed to the decoder: the whole name, trailing blanks dropped; a name
-// starting with '-' gets "./" before it, so it cannot pass for an option.
-std::string decoder_input_name(std::string_view input_name_entry);
+// The input name as passed to the decoder: the argument as typed, a path or a name of any
+// length, trailing blanks dropped; a name starting with '-' gets "./" before it, so it cannot
+// pass for an option.
+std::string decoder_input_name(std::string_view argument);
 
 // Throws Error naming `input_name` when it is not a regular file (a folder, a FIFO, a device, a
 // socket; symbolic links are followed) or cannot be opened for reading. Never waits: a FIFO is

@@ -48,16 +48,19 @@ std::string lower(std::string_view text) {
   return l;
 }
 
-// The input named for the other variable (characters 10 to 12 hold the key), when it can be.
+// The input named for the other variable (characters 10 to 12 of its file name, the last path
+// component, hold the key), in the same folder, when it can be.
 std::string renamed_for(const std::string& input, Variable variable) {
   const std::string_view key = file_key(variable);
   const std::string_view other =
       file_key(variable == Variable::precipitation ? Variable::temperature : Variable::precipitation);
-  if (input.size() < 12 || lower(std::string_view(input).substr(9, 3)) != key) return "";
+  const std::size_t start = input.rfind('/') + 1;  // 0 without a folder
+  const std::string_view file_name = std::string_view(input).substr(start);
+  if (file_name.size() < 12 || lower(file_name.substr(9, 3)) != key) return "";
   std::string name = input;
-  const bool upper = std::isupper(static_cast<unsigned char>(input[9])) != 0;
+  const bool upper = std::isupper(static_cast<unsigned char>(file_name[9])) != 0;
   for (std::size_t k = 0; k < 3; ++k) {
-    name[9 + k] = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(other[k]))) : other[k];
+    name[start + 9 + k] = upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(other[k]))) : other[k];
   }
   return name;
 }

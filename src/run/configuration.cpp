@@ -162,6 +162,8 @@ Configuration read_records(output::Sink& console, text::RecordSource& source) {
 
 }  // namespace
 
+std::string configuration_record_text(int record) { return describe(record); }
+
 Configuration read_configuration(output::Sink& console, const std::string& path) {
   // Opening for reading only: a missing file is reported, never created empty.
   auto source = [&] {

@@ -23,6 +23,10 @@ struct Configuration {
   std::string kelvin_code = std::string(2, ' ');  // "dK": decoded temperatures in kelvin
 };
 
+// "configuration record 5 (xDelta)": record `record` (1 to 12) of quillmere.cfg, as messages
+// name it.
+std::string configuration_record_text(int record);
+
 // Reads `path` (normally quillmere.cfg in the working folder), echoing every value on
 // `console`. A missing file is not created. Throws Error, after the console lines the run
 // shows for it, when the file cannot be opened, ends early or holds a malformed value, when

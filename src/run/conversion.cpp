@@ -15,6 +15,7 @@
 #include "output/free_form_writer.h"
 #include "output/node_list.h"
 #include "records/field_names.h"
+#include "run/data_check.h"
 #include "run/progress.h"
 #include "text/record_source.h"
 
@@ -63,6 +64,14 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
   text::RecordSource dump = text::RecordSource::open(ingest::kDumpFile);
   fields::FrameSequence sequence({names.variable.value(), cfg.scale_factor, cfg.domain_code, cfg.kelvin_code},
                                  frame_file, side_files);
+  // Frame 1 of a temperature run tells whether the kelvin code fits its values: a wrong one
+  // stops the run before the frame is written, unless the setting says to convert all the same
+  // (the end of the run then warns of it).
+  if (names.variable == Variable::temperature && record_check == RecordCheckMode::stop) {
+    sequence.check_first_frame([&cfg, &input_name](const fields::StepCounts& counts) {
+      if (std::optional<Error> stop = kelvin_code_stop(counts, cfg, input_name)) throw *stop;
+    });
+  }
   ProgressLine progress(STDERR_FILENO, ::isatty(STDERR_FILENO) == 1, clock.frame_limit(),
                         std::int64_t{cfg.grid.xcount} * cfg.grid.ycount);
   fields::PipelinedFrames pipeline(sequence, cfg.grid.ycount, cfg.grid.xcount);

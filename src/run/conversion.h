@@ -27,7 +27,9 @@ struct Conversion {
 // Decodes the input file of `names`, checks its records against the frame calendar (records
 // that do not fit it stop the run or are warned of, as `record_check` says), and converts its
 // frames, stamped from 1 January of `run_year`, into `frame_file`, with the side files; the node
-// list of the configured grid is written once the first frame has confirmed it.
+// list of the configured grid is written once the first frame has confirmed it. Frame 1 of a
+// temperature run whose values contradict the kelvin code stops the run before it is written,
+// unless `record_check` says to warn.
 Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year,
                         RecordCheckMode record_check, output::Sink& console, output::Sink& frame_file,
                         fields::SideFiles& side_files);

@@ -19,6 +19,7 @@
 #include "output/total_file.h"
 #include "run/configuration.h"
 #include "run/conversion.h"
+#include "run/data_check.h"
 #include "run/folder_lock.h"
 #include "run/output_setup.h"
 #include "run/run_names.h"
@@ -124,22 +125,25 @@ int run_program(const Invocation& invocation) {
   const ClockText start = read_local_clock(invocation.settings.source_date_epoch);
   const RunNames names = split_argument(invocation.argument);
 
-  write_free_form(console, {"fln = ", std::string_view(names.input).substr(0, 40)});
+  write_free_form(console, {"fln = ", padded(names.input, 40)});
   write_free_form(console, {"app = ", names.APP});
   write_free_form(console, {"date_Key    = ", names.date_Key});
   if (!names.variable) {
     throw Error("", 0,
-                "variable key '" + names.APP +
-                    "' (argument characters 10 to 12) is not one of PCP, pcp, TMP, tmp; nothing was written");
+                "variable key '" + names.APP + "' (" + name_characters(names, 10, 12) +
+                    ") is not one of PCP, pcp, TMP, tmp; nothing was written");
   }
 
   output::write_info_lines(console, start);
   const calendar::Date checked = write_day_number_check(console);
 
   const Configuration cfg = read_configuration(console);
-  // Before any output is touched: a run that cannot read its input leaves an earlier run's
-  // output as it was.
-  ingest::check_input(ingest::decoder_input_name(names.input));
+  // Before any output is touched: a run that cannot read its input, or whose configuration
+  // does not fit the input's data, leaves an earlier run's output as it was, and costs no
+  // decoding.
+  const std::string input = ingest::decoder_input_name(names.input);
+  ingest::check_input(input);
+  check_configuration(input, cfg, *names.variable, invocation.settings.record_check);
   // Every output is written as NAME.partial and put in place only when the run has written
   // them all: a run that fails leaves the earlier outputs as they were, and says where its own
   // writing is.

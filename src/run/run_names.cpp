@@ -8,9 +8,13 @@ namespace quillmere::run {
 
 RunNames split_argument(const std::string& argument) {
   RunNames names;
-  const std::string BUF = padded(argument, 72);
+  // After the last '/', or the whole argument when it has none.
+  names.file_name = argument.substr(argument.rfind('/') + 1);
+  // A bare name is read in 64 characters, as it always was; a path, which the name's
+  // character positions no longer bound, as typed.
+  names.input = names.file_name == argument ? padded(argument, 64) : argument;
+  const std::string BUF = padded(names.file_name, 72);
   const std::string_view buf = BUF;
-  names.input = std::string(buf.substr(0, 64));
   names.APP = std::string(buf.substr(9, 3));
   names.variable = variable_of_key(names.APP);
   if (names.variable) names.APP = variable_key(*names.variable);
@@ -19,6 +23,12 @@ RunNames split_argument(const std::string& argument) {
     names.frame_file = "glb_" + names.date_Key.substr(0, 4) + "_" + std::string(file_key(*names.variable)) + ".r2c";
   }
   return names;
+}
+
+std::string name_characters(const RunNames& names, int first, int last) {
+  const std::string span = std::to_string(first) + " to " + std::to_string(last);
+  if (names.input.find('/') == std::string::npos) return "argument characters " + span;
+  return "characters " + span + " of the file name " + names.file_name;
 }
 
 }  // namespace quillmere::run

@@ -48,13 +48,14 @@ std::vector<std::string> end_of_run_warnings(Variable variable, const Configurat
       warnings.push_back(text);
     }
     const std::int64_t seen = counts.first_frame_values;
-    if (cfg.kelvin_code != "dK" && !kelvin_near_miss && counts.above_150 * 2 > seen) {
+    const fields::KelvinHint hint = fields::first_frame_kelvin_hint(counts, cfg.kelvin_code);
+    if (hint == fields::KelvinHint::looks_kelvin && !kelvin_near_miss) {
       warnings.push_back(percent(counts.above_150, seen) +
                          " of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but the "
                          "kelvin code is '" +
                          cfg.kelvin_code + "', not 'dK', so they were not converted to °C");
     }
-    if (cfg.kelvin_code == "dK" && counts.below_100 * 2 > seen) {
+    if (hint == fields::KelvinHint::looks_celsius) {
       warnings.push_back(percent(counts.below_100, seen) +
                          " of the temperatures of frame 1 are below 100 as decoded: they look like °C already, but "
                          "the kelvin code 'dK' took 273.15 off them");

@@ -98,8 +98,9 @@ std::int32_t check_year(const RunNames& names, std::int32_t year, output::Sink& 
   output::write_free_form(console, {"Check is this is correct"});
   output::write_free_form(console, {"Error reading yyyymmdd  hh:", year, month, day, hour});
   pause_before_stop(console, console_input);
-  throw Error(
-      "", 0, "the year '" + name.substr(4, 4) + "' (argument characters 5 to 8) is not a number; no frame was written");
+  throw Error("", 0,
+              "the year '" + name.substr(4, 4) + "' (" + name_characters(names, 5, 8) +
+                  ") is not a number; no frame was written");
 }
 
 }  // namespace quillmere::run

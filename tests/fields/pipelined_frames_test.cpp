@@ -97,5 +97,42 @@ TEST(PipelinedFrames, AWriteFailureOnTheSecondThreadStopsTheRun) {
   }
 }
 
+// A check of frame 1 that stops the run does so before anything of frame 1 is written, on one
+// thread or two; the check sees what the steps saw of frame 1, once.
+TEST(PipelinedFrames, ACheckOfFrameOneThatStopsTheRunLeavesFrameOneUnwritten) {
+  for (const std::optional<std::size_t> limit :
+       {std::optional<std::size_t>(), std::optional(PipelinedFrames::kLargestCopiedGrid),
+        std::optional<std::size_t>(0)}) {
+    SCOPED_TRACE(!limit ? "one thread" : *limit == 0 ? "grid too large to copy" : "second thread");
+    quillmere::testing::WorkFolder folder;
+    std::vector<StepCounts> seen;
+    {
+      output::Sink frame_file = output::Sink::create_file(folder.file("frames.r2c"));
+      SideFiles side_files({.frame_lines = folder.file("frame_lines"), .probe_lines = folder.file("probes")});
+      FrameSequence sequence({Variable::temperature, 1.0f, "NW", "  "}, frame_file, side_files);
+      sequence.check_first_frame([&seen](const StepCounts& counts) {
+        seen.push_back(counts);
+        throw Error("glb_2017_tmp.grb", 0, "kelvin");
+      });
+      Grid VAL(2, 3);
+      Grid SUM(2, 3);
+      for (float& v : VAL.cells()) v = 280.0f;
+      const calendar::FrameTime time{2457755, 2017, 1, 1, 1};
+      std::optional<PipelinedFrames> pipeline;
+      if (limit) pipeline.emplace(sequence, 2, 3, *limit);
+      FrameHandler& handler = pipeline ? static_cast<FrameHandler&>(*pipeline) : sequence;
+      EXPECT_THROW(handler.frame_body(VAL, SUM, 1, time), Error);
+      pipeline.reset();
+      frame_file.close();
+    }
+    EXPECT_EQ(folder.read("frames.r2c"), "");
+    EXPECT_FALSE(folder.exists("frame_lines"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].frames, 1);
+    EXPECT_EQ(seen[0].first_frame_values, 6);
+    EXPECT_EQ(seen[0].above_150, 6);
+  }
+}
+
 }  // namespace
 }  // namespace quillmere::fields

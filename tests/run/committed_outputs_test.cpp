@@ -54,15 +54,19 @@ std::string configuration(const std::string& counts = "8\n5\n") {
   return "-22.5\n-112.5\n" + counts + "45.0\n45.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n";
 }
 
+// The same for make_sample_grib's 1-degree grid of 360 x 181.
+const char* const kOneDegreeConfiguration = "-0.5\n-90.5\n360\n181\n1.0\n1.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n";
+
 // A folder holding a good run of `frames` frames of glb_2017_pcp.grb, converted through our
 // wgrib; `good` is the digest of each of its outputs.
 struct EarlierRun {
+  // `grid`: "8 5" or "360 181".
   explicit EarlierRun(const std::string& path, long frames = 40, const std::string& grid = "8 5") : folder(path) {
     const std::string ni = grid.substr(0, grid.find(' '));
     const std::string nj = grid.substr(grid.find(' ') + 1);
     run_ok(folder, MAKE_SAMPLE_GRIB_BINARY,
            {"--var", "pcp", "--ni", ni, "--nj", nj, "--frames", std::to_string(frames), "-o", "glb_2017_pcp.grb"});
-    write("quillmere.cfg", ni == "8" ? configuration() : configuration(ni + "\n" + nj + "\n"));
+    write("quillmere.cfg", ni == "8" ? configuration() : kOneDegreeConfiguration);
     fs::create_symlink(WGRIB_BINARY, folder + "/wgrib");
     const ProgramResult r = run_in(folder, QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -97,6 +101,7 @@ TEST(CommittedOutputs, AFailedRunLeavesTheEarlierOutputsAndItsOwnAsPartial) {
     const char* what;
     void (*arrange)(const EarlierRun&);
     std::string message;
+    std::map<std::string, std::string> environment = {};
   };
   const Case cases[] = {
       {"input of random bytes",
@@ -125,9 +130,12 @@ TEST(CommittedOutputs, AFailedRunLeavesTheEarlierOutputsAndItsOwnAsPartial) {
          r.write("dump.txt", frame + frame + "8 5\nabc\n");
        },
        "temp.txt, record 84: 'abc' is not a number (frame 3, value 1 of 40)"},
+      // Converted all the same, as the setting says, past the check of the configuration against
+      // the GRIB file (which stops such a run before anything is written), to the frames' own.
       {"counts of 46000 x 46000 for an 8 x 5 grid",
        [](const EarlierRun& r) { r.write("quillmere.cfg", configuration("46000\n46000\n")); },
-       "frame 1 is 8 x 5 (columns x rows) but quillmere.cfg declares 46000 x 46000"},
+       "frame 1 is 8 x 5 (columns x rows) but quillmere.cfg declares 46000 x 46000",
+       {{"QUILLMERE_RECORD_CHECK", "warn"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -136,7 +144,9 @@ TEST(CommittedOutputs, AFailedRunLeavesTheEarlierOutputsAndItsOwnAsPartial) {
     ASSERT_FALSE(HasFatalFailure());
     c.arrange(earlier);
     const auto started = std::chrono::steady_clock::now();
-    const ProgramResult r = rerun(earlier);
+    RunOptions options;
+    options.environment = c.environment;
+    const ProgramResult r = rerun(earlier, options);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     EXPECT_EQ(r.exit_code, 1) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

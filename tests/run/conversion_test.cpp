@@ -25,12 +25,17 @@ void set_time(wgrib_test::RegularGrib& grib, long hours) {
   grib.time = hours % 24 * 100;
 }
 
+// NCEP table 2: the temperature; 61 is the precipitation, 200 a parameter the table lacks, of
+// no known unit.
+constexpr long kTemperature = 11;
+constexpr long kUnknownParameter = 200;
+
 // Sets `grib` to hold the step of `step` hours from `hours` after 2017-01-01 00:00, as products
-// code it: precipitation (parameter 61) as the accumulation over the step, temperature as an
-// analysis at the step's start.
+// code it: temperature (parameter 11) as an analysis at the step's start, precipitation (any
+// other parameter) as the accumulation over the step.
 void set_step(wgrib_test::RegularGrib& grib, long hours, long step) {
   set_time(grib, hours);
-  if (grib.parameter != 61) return;
+  if (grib.parameter == kTemperature) return;
   // P2 is one octet: longer steps in days.
   const bool days = step > 255;
   grib.keys = {{"indicatorOfUnitOfTimeRange", days ? 2 : 1},
@@ -39,15 +44,17 @@ void set_step(wgrib_test::RegularGrib& grib, long hours, long step) {
                {"P2", days ? step / 24 : step}};
 }
 
-// A GRIB1 file of 3 x 2 grids, one message per frame, values stored row by row, the steps of
-// `step` hours from 2017-01-01 00:00.
-std::string grib_file(const std::vector<std::vector<double>>& frames, long parameter = 61, long step = 6) {
+// A GRIB1 file of 3 x 2 grids on the grid of test_configuration(), one message per frame,
+// values stored row by row, the rows north to south (`j_scans_positively` 1: south to north),
+// the steps of `step` hours from 2017-01-01 00:00.
+std::string grib_file(const std::vector<std::vector<double>>& frames, long parameter = 61, long step = 6,
+                      long j_scans_positively = 0) {
   std::string bytes;
   long hour = 0;
   for (const auto& values : frames) {
     wgrib_test::RegularGrib g;
-    g.ni = 3;
-    g.nj = 2;
+    g.j_scans_positively = j_scans_positively;
+    g = wgrib_test::on_test_grid(g);
     // 24 bits keep every value below exact to the 6 digits the dump shows.
     g.bits = 24;
     g.bitmap = true;
@@ -95,11 +102,14 @@ std::string command_echo(const std::string& grib_name) {
   return " " + command.substr(0, 79) + "\n " + command.substr(79) + "\n";
 }
 
+// The precipitation is of a parameter whose unit is not known (as CDO writes a variable of a
+// NetCDF file), for which any scale factor may be meant: here 2.
 TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
   WorkFolder folder;
-  prepare(folder, test_configuration("6", "2.0", "NW", "dK"), "glb_2017_pcp.grb",
-          grib_file(
-              {{0.5, 1.25, M, -0.75, 0, 12.3}, {2, M, 0.0234375, 3.5, 400, 600}, {0.25, 0.75, M, -2.5, 499.5, 0.125}}));
+  prepare(
+      folder, test_configuration("6", "2.0", "NW", "dK"), "glb_2017_pcp.grb",
+      grib_file({{0.5, 1.25, M, -0.75, 0, 12.3}, {2, M, 0.0234375, 3.5, 400, 600}, {0.25, 0.75, M, -2.5, 499.5, 0.125}},
+                kUnknownParameter));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
@@ -123,10 +133,12 @@ TEST(Conversion, PrecipitationWithMissingCellsNegativeValuesScaleTwoAndNW) {
   }
 }
 
+// The rows are stored south to north, as r2c's go: 'nw', not NW, leaves them so.
 TEST(Conversion, TemperatureInKelvinBeyondBothLimitsWithoutRowFlip) {
   WorkFolder folder;
   prepare(folder, test_configuration("6", "1.0", "nw", "dK"), "glb_2017_tmp.grb",
-          grib_file({{273.15, 300, 400, 150, 250.5, 0}, {310.25, 233.15, 273.16, 373.15, 373.16, 173.15}}, 11));
+          grib_file({{273.15, 300, 400, 150, 250.5, 0}, {310.25, 233.15, 273.16, 373.15, 373.16, 173.15}}, kTemperature,
+                    6, 1));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_tmp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   for (const std::string name : {"glb_2017_tmp.r2c", "fort.888", "fort.777"})
@@ -142,13 +154,16 @@ TEST(Conversion, TemperatureInKelvinBeyondBothLimitsWithoutRowFlip) {
             "quillmere: warning: 4 temperatures were limited to -100..100 °C\n");
 }
 
-// Kelvin values with any other kelvin code are only limited.
+// Kelvin values with any other kelvin code are only limited, when the run is told to convert
+// them all the same (else the code stops the run: configuration_check_run_test).
 TEST(Conversion, KelvinCodeOtherThanDKOnlyLimits) {
   for (const std::string code : {"dk", "DK", " d"}) {
     WorkFolder folder;
     prepare(folder, test_configuration("6", "1.0", "nw", code), "glb_2017_tmp.grb",
-            grib_file({{273.15, 300, 400, 150, 250.5, 0}}, 11));
-    const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_tmp.grb"});
+            grib_file({{273.15, 300, 400, 150, 250.5, 0}}, kTemperature, 6, 1));
+    RunOptions options;
+    options.environment = {{"QUILLMERE_RECORD_CHECK", "warn"}};
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_tmp.grb"}, options);
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(
         folder.read("glb_2017_tmp.r2c").find("\r\n  100.00  100.00  100.00\r\n  100.00  100.00    0.00\r\n:EndFrame"),
@@ -159,10 +174,11 @@ TEST(Conversion, KelvinCodeOtherThanDKOnlyLimits) {
 
 TEST(Conversion, FramesBeyondTheFrameLimitAreIgnored) {
   // A step of 3000 hours leaves room for 3 frames in the year: stamped at hours 1, 3001 and 6001.
+  // The rows are stored south to north, which the domain code XX leaves as they are.
   WorkFolder folder;
   std::vector<std::vector<double>> frames;
   for (int k = 1; k <= 5; ++k) frames.push_back(std::vector<double>(6, k));
-  prepare(folder, test_configuration("3000", "1.0", "XX", "dK"), "glb_2017_pcp.grb", grib_file(frames, 61, 3000));
+  prepare(folder, test_configuration("3000", "1.0", "XX", "dK"), "glb_2017_pcp.grb", grib_file(frames, 61, 3000, 1));
   const ProgramResult r = run_in(folder.path(), QUILLMERE_BINARY, {"glb_2017_pcp.grb"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("quillmere: warning: 2 records are not converted (records 4 to 5, the steps from 2018-01-11 "
@@ -207,9 +223,7 @@ TEST(Conversion, HourlyStepShowsTheMonthStartRecord) {
   WorkFolder folder;
   std::string grib;
   for (int k = 0; k < 745; ++k) {
-    wgrib_test::RegularGrib g;
-    g.ni = 3;
-    g.nj = 2;
+    wgrib_test::RegularGrib g = wgrib_test::on_test_grid({});
     g.values = std::vector<double>(6, k % 10);
     set_step(g, k, 1);
     grib += wgrib_test::encode_regular_grib1(g);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/vector_unit.h"
+#include "support/grib_fixtures.h"
 #include "support/program_run.h"
 #include "support/run_fixtures.h"
 
@@ -322,7 +323,8 @@ TEST(YearCheck, BadYearShowsTheRecordsAndPausesOnlyAtATerminal) {
   for (const auto& c : cases) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
-    folder.write("glb_2O17_pcp.grb", "");
+    // A GRIB file that fits the configuration: nothing but the year is in question.
+    folder.write("glb_2O17_pcp.grb", wgrib_test::encode_regular_grib1(wgrib_test::on_test_grid({})));
     RunOptions options;
     options.input = c.input;
     options.terminal_input = c.terminal;
@@ -359,6 +361,9 @@ TEST(YearCheck, PipedNamesAreLeftToTheLoop) {
   EXPECT_NE(folder.read("glb_2017_pcp.r2c").find(":frame    1    1"), std::string::npos);
 }
 
+// The year text is read from the input's file name, the argument's last path component, so it
+// never holds a '/': glb_/../_pcp.grb is the file _pcp.grb, whose name holds no key, and the run
+// stops before anything is written.
 TEST(YearCheck, YearTextThatCouldLeaveTheFolderNeverBecomesAFileName) {
   WorkFolder folder;
   std::filesystem::create_directory(folder.file("run"));
@@ -368,7 +373,9 @@ TEST(YearCheck, YearTextThatCouldLeaveTheFolderNeverBecomesAFileName) {
   folder.write("run/_pcp.grb", "");
   const ProgramResult r = run_in(folder.file("run"), QUILLMERE_BINARY, {"glb_/../_pcp.grb"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.out.find("@ 390  -  hit Enter to abort"), std::string::npos);
+  EXPECT_EQ(r.err,
+            "quillmere: variable key '   ' (characters 10 to 12 of the file name _pcp.grb) is not one of PCP, pcp, "
+            "TMP, tmp; nothing was written\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "nothing beside run/";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.file("run")), {}), 3)
       << "only quillmere.cfg and the input";

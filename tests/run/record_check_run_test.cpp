@@ -19,6 +19,13 @@ namespace {
 // The 8 x 5 grid of the samples below, 6-hourly, kelvin.
 const char* const kConfiguration = "-22.5\n-112.5\n8\n5\n45.0\n45.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n";
 
+// The same with the scale factor `scale`: 1000 for rain in metres (ECMWF's coding), 21600 for a
+// rate per second over 6-hour steps.
+std::string configuration_with_scale(const std::string& scale) {
+  std::string configuration = kConfiguration;
+  return configuration.replace(configuration.find("\n1.0\n"), 5, "\n" + scale + "\n");
+}
+
 // make_sample_grib on the 8 x 5 grid, no cell missing.
 void make_sample(const WorkFolder& folder, const std::string& name, std::vector<std::string> args) {
   for (const char* a : {"--ni", "8", "--nj", "5", "--missing-every", "0", "-o"}) args.push_back(a);
@@ -60,8 +67,9 @@ struct Case {
   std::string grib;  // the file quillmere converts
   void (*make)(const WorkFolder&, const std::string& grib);
   int exit_code;
-  std::string message;  // in standard error
-  int frames;           // written to the frame file
+  std::string message;                         // in standard error
+  int frames;                                  // written to the frame file
+  std::string configuration = kConfiguration;  // that fits the file's grid and unit
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -135,7 +143,7 @@ std::vector<Case> cases() {
        "quillmere: glb_2017_pcp.grb, record 2: records are accumulated since the forecast start (0-3, 0-6, 0-9, 0-12 "
        "from 00 and 12 UTC), not over one time step each: de-accumulate them into 6-hour amounts with "
        "`quillmere-accumulate --step 6 glb_2017_pcp.grb OUT`",
-       0},
+       0, configuration_with_scale("1000")},
       {"era5_land_since_00_utc", "glb_2017_pcp.grb",
        [](const WorkFolder& f, const std::string& grib) {
          make_rain(f, grib, "day", {"--frames", "8"});
@@ -143,7 +151,7 @@ std::vector<Case> cases() {
        1,
        "quillmere: glb_2017_pcp.grb, record 2: records are accumulated since 00 UTC of each day (0-6, 0-12, 0-18, "
        "0-24 from 00 UTC)",
-       0},
+       0, configuration_with_scale("1000")},
       {"gfs_buckets", "glb_2017_pcp.grb",
        [](const WorkFolder& f, const std::string& grib) {
          make_rain(f, grib, "buckets", {"--step-hours", "3", "--frames", "8"});
@@ -226,7 +234,8 @@ std::vector<Case> cases() {
        },
        0, "", 1460},
       {"ncep_mean_rates", "glb_2017_pcp.grb",
-       [](const WorkFolder& f, const std::string& grib) { make_rain(f, grib, "rate"); }, 0, "", 1460},
+       [](const WorkFolder& f, const std::string& grib) { make_rain(f, grib, "rate"); }, 0, "", 1460,
+       configuration_with_scale("21600")},
       {"precipitation_at_instants", "glb_2017_pcp.grb",
        [](const WorkFolder& f, const std::string& grib) { make_rain(f, grib, "instant"); }, 0,
        "quillmere: warning: the records hold precipitation at an instant (instant 0), not the amount of a time step: "
@@ -242,7 +251,7 @@ TEST_P(RecordsAgainstTheCalendar, StopBeforeTheFirstFrameOrConvert) {
   WorkFolder folder;
   c.make(folder, c.grib);
   ASSERT_FALSE(HasFatalFailure());
-  const ProgramResult r = convert(folder, c.grib, {});
+  const ProgramResult r = convert(folder, c.grib, {}, c.configuration);
   EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
   if (c.exit_code == 0) {
     EXPECT_EQ(r.err, c.message);
@@ -267,6 +276,7 @@ TEST(RecordCheckSetting, WarnConvertsWithAWarning) {
     void (*make)(const WorkFolder&);
     std::string warning;
     int frames;
+    std::string configuration = kConfiguration;
   };
   const Warned cases[] = {
       {"a day removed",
@@ -281,13 +291,14 @@ TEST(RecordCheckSetting, WarnConvertsWithAWarning) {
        [](const WorkFolder& f) {
          make_rain(f, "glb_2017_pcp.grb", "forecast", {"--frames", "8"});
        },
-       "quillmere: warning: glb_2017_pcp.grb, record 2: records are accumulated since the forecast start", 8},
+       "quillmere: warning: glb_2017_pcp.grb, record 2: records are accumulated since the forecast start", 8,
+       configuration_with_scale("1000")},
   };
   for (const Warned& c : cases) {
     WorkFolder folder;
     c.make(folder);
     ASSERT_FALSE(HasFatalFailure()) << c.what;
-    const ProgramResult r = convert(folder, "glb_2017_pcp.grb", {{"QUILLMERE_RECORD_CHECK", "warn"}});
+    const ProgramResult r = convert(folder, "glb_2017_pcp.grb", {{"QUILLMERE_RECORD_CHECK", "warn"}}, c.configuration);
     EXPECT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find("(converted all the same: QUILLMERE_RECORD_CHECK=warn)"), std::string::npos) << r.err;
@@ -325,15 +336,16 @@ TEST(WellFormedYear, Era5MetresAtScale1000TotalTheirFrames) {
   EXPECT_LT(wettest, 20000.0);
 }
 
-// A temperature year with missing cells and a kelvin code in the wrong case: converted as the
-// codes say, and told at the end.
+// A temperature year with missing cells and a kelvin code in the wrong case, converted all the
+// same (QUILLMERE_RECORD_CHECK=warn; else the code stops the run): converted as the codes say,
+// and told at the end.
 TEST(EndOfRunWarnings, MissingTemperatureCellsAndAKelvinCodeInTheWrongCase) {
   WorkFolder folder;
   run_ok(folder.path(), MAKE_SAMPLE_GRIB_BINARY,
          {"--var", "tmp", "--frames", "4", "--ni", "8", "--nj", "5", "--missing-every", "4", "-o", "glb_2017_tmp.grb"});
   std::string configuration = kConfiguration;
   configuration.replace(configuration.rfind("dK"), 2, "dk");
-  const ProgramResult r = convert(folder, "glb_2017_tmp.grb", {}, configuration);
+  const ProgramResult r = convert(folder, "glb_2017_tmp.grb", {{"QUILLMERE_RECORD_CHECK", "warn"}}, configuration);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("quillmere: warning: the kelvin code is 'dk', not 'dK': codes are case-sensitive"),
             std::string::npos)

@@ -80,13 +80,15 @@ std::string encode_regular_grib1(const RegularGrib& grib) {
   set_long(h, "Ni", grib.ni);
   set_long(h, "Nj", grib.nj);
   set_long(h, "jScansPositively", grib.j_scans_positively);
-  set_double(h, "latitudeOfFirstGridPointInDegrees", grib.j_scans_positively ? -10.0 : 10.0);
+  const double first_latitude = grib.first_latitude.value_or(grib.j_scans_positively ? -10.0 : 10.0);
+  const double row_span = double(grib.nj - 1) * grib.j_increment;
+  set_double(h, "latitudeOfFirstGridPointInDegrees", first_latitude);
   set_double(h, "latitudeOfLastGridPointInDegrees",
-             grib.j_scans_positively ? -10.0 + double(grib.nj - 1) : 10.0 - double(grib.nj - 1));
-  set_double(h, "longitudeOfFirstGridPointInDegrees", 0.0);
-  set_double(h, "longitudeOfLastGridPointInDegrees", double(grib.ni - 1));
-  set_double(h, "iDirectionIncrementInDegrees", 1.0);
-  set_double(h, "jDirectionIncrementInDegrees", 1.0);
+             grib.j_scans_positively ? first_latitude + row_span : first_latitude - row_span);
+  set_double(h, "longitudeOfFirstGridPointInDegrees", grib.first_longitude);
+  set_double(h, "longitudeOfLastGridPointInDegrees", grib.first_longitude + double(grib.ni - 1) * grib.i_increment);
+  set_double(h, "iDirectionIncrementInDegrees", grib.i_increment);
+  set_double(h, "jDirectionIncrementInDegrees", grib.j_increment);
   set_long(h, "dataDate", grib.date);
   set_long(h, "dataTime", grib.time);
   set_long(h, "bitsPerValue", grib.bits);
@@ -98,6 +100,17 @@ std::string encode_regular_grib1(const RegularGrib& grib) {
   for (const auto& [key, value] : grib.keys) set_long(h, key.c_str(), value);
   check(codes_set_double_array(h.get(), "values", grib.values.data(), grib.values.size()), "values");
   return message_bytes(h);
+}
+
+RegularGrib on_test_grid(RegularGrib grib) {
+  grib.ni = 3;
+  grib.nj = 2;
+  // Cell centres: longitudes -99.75, -99.25, -98.75; latitudes 40.125 and 40.375.
+  grib.first_longitude = -99.75;
+  grib.first_latitude = grib.j_scans_positively ? 40.125 : 40.375;
+  grib.i_increment = 0.5;
+  grib.j_increment = 0.25;
+  return grib;
 }
 
 std::string encode_reduced_grib1() {

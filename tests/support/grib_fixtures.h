@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,13 +27,24 @@ struct RegularGrib {
   long date = 20170101;         // YYYYMMDD
   long time = 100;              // HHMM
   long parameter = 61;          // NCEP table 2: 61 tp, 11 t
-  std::vector<double> values;   // ni * nj, in stored order
+  // Where the points are: the first column's longitude, the latitude of the row stored first
+  // (by default 10, or -10 for rows stored south to north) and the increments, in degrees.
+  double first_longitude = 0.0;
+  std::optional<double> first_latitude;
+  double i_increment = 1.0;
+  double j_increment = 1.0;
+  std::vector<double> values;  // ni * nj, in stored order
   // Further keys set, in order, before the values (time range, level...).
   std::vector<std::pair<std::string, long>> keys;
 };
 
 // The encoded message bytes.
 std::string encode_regular_grib1(const RegularGrib& grib);
+
+// `grib` with its points on the grid of quillmere's test configuration (test_configuration() in
+// support/run_fixtures.h: 3 x 2 cells of 0.5 by 0.25 degrees from the corner at longitude -100,
+// latitude 40), its rows stored as its j_scans_positively says.
+RegularGrib on_test_grid(RegularGrib grib);
 
 // Keys set on a message, in order.
 using GribKeys = std::vector<std::pair<std::string, long>>;

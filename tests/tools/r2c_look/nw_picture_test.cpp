@@ -35,9 +35,8 @@ TEST_P(DomainCode, NorthWestCellDrawnTopLeft) {
   std::string grib;
   for (const long time : {0L, 600L}) {
     wgrib_test::RegularGrib g;
-    g.ni = 3;
-    g.nj = 2;
     g.j_scans_positively = s.j_scans_positively;
+    g = wgrib_test::on_test_grid(g);  // the grid of the configuration
     g.time = time;
     g.keys = {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}};
     g.values =

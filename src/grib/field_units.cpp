@@ -24,6 +24,10 @@ std::optional<long> millimetre_factor(PrecipitationUnit unit, long step_hours) {
 
 bool is_kelvin(std::string_view units) { return units == "K"; }
 
+bool is_celsius(std::string_view units) {
+  return units == "C" || units == "deg C" || units == "degC" || units == "\u00B0C";
+}
+
 bool is_unknown(std::string_view units) { return units.empty() || units == "unknown"; }
 
 }  // namespace quillmere::grib

@@ -27,6 +27,10 @@ std::optional<long> millimetre_factor(PrecipitationUnit unit, long step_hours);
 // Whether `units` are kelvin ("K").
 bool is_kelvin(std::string_view units);
 
+// Whether `units` are degrees Celsius ("C", "deg C", "degC", "°C"), as some centres' local tables
+// have them.
+bool is_celsius(std::string_view units);
+
 // Whether `units` say nothing of the field ("unknown", as ecCodes has it for a parameter its
 // tables lack, or empty).
 bool is_unknown(std::string_view units);

@@ -30,9 +30,11 @@ TEST(FieldUnits, MillimetresPerFrameOfEachUnit) {
   }
 }
 
-TEST(FieldUnits, KelvinAndUnknown) {
+TEST(FieldUnits, KelvinCelsiusAndUnknown) {
   EXPECT_TRUE(is_kelvin("K"));
   for (const char* units : {"k", "C", "deg C", "unknown", ""}) EXPECT_FALSE(is_kelvin(units)) << units;
+  for (const char* units : {"C", "deg C", "degC", "\u00B0C"}) EXPECT_TRUE(is_celsius(units)) << units;
+  for (const char* units : {"K", "c", "m**2 s**-1", "unknown", ""}) EXPECT_FALSE(is_celsius(units)) << units;
   EXPECT_TRUE(is_unknown("unknown"));
   EXPECT_TRUE(is_unknown(""));
   EXPECT_FALSE(is_unknown("K"));

@@ -7,8 +7,11 @@
 #include <optional>
 #include <utility>
 
+#include "base/variable.h"
 #include "calendar/gregorian_calendar.h"
 #include "grib/data_grid.h"
+#include "grib/field_units.h"
+#include "grib/record_values.h"
 #include "quillmere_cfg/scale_factor.h"
 #include "records/field_names.h"
 #include "records/layout_survey.h"
@@ -164,8 +167,72 @@ std::string cell_comment(const char* name, const char* increment_key, double cel
          increment_key + " reads " + number(increment) + ", rounded to a thousandth of a degree)";
 }
 
+// The field in messages: ecCodes' short name, or the parameter as coded where ecCodes does not
+// know it.
+std::string field_name(const GribFacts& f) {
+  if (!f.short_name.empty() && f.short_name != "unknown") return f.short_name;
+  return "parameter " + std::to_string(f.parameter) + " of table " + std::to_string(f.table) + " (centre " +
+         std::to_string(f.centre) + ")";
+}
+
+// Which variable the field is, and how that is known.
+struct FieldVariable {
+  std::optional<quillmere::Variable> variable;
+  std::string how;  // "temperature by the file name (tmp)"
+};
+
+// The field's own name, when it is one of the common products' (2t, tp, prate...); else the key
+// quillmere itself reads in the file name, which a run needs anyway.
+FieldVariable field_variable(const GribFacts& f) {
+  if (const std::optional<quillmere::Variable> v = records::variable_of_field(f.short_name)) {
+    return {v, std::string(quillmere::variable_name(*v)) + " by its name"};
+  }
+  if (const std::optional<quillmere::Variable> v = quillmere::variable_of_file_name(f.file)) {
+    return {v, std::string(quillmere::variable_name(*v)) + " by the file name (" +
+                   std::string(quillmere::file_key(*v)) + ")"};
+  }
+  return {};
+}
+
+// Why the variable must be known and is not: a field of unknown unit, which could be either.
+std::optional<Refusal> variable_refusal(const GribFacts& f, const FieldVariable& v) {
+  if (v.variable || !grib::is_unknown(f.units)) return std::nullopt;
+  const std::string year = f.first_time ? std::to_string(year_of(f.first_time->start())) : std::string("YYYY");
+  return Refusal{"record 1 holds " + field_in_units(field_name(f), f.units) +
+                 ", and neither its name nor the file name says whether it is temperature or precipitation: name "
+                 "the file as quillmere reads it, with tmp or pcp in characters 10 to 12 (glb_" +
+                 year + "_tmp.grb, glb_" + year + "_pcp.grb), and run quillmere-cfg on that name"};
+}
+
+std::string percent(std::int64_t part, std::int64_t whole) { return std::to_string(part * 100 / whole) + "%"; }
+
+// Record 12: dK for kelvin, as the unit says; for a temperature whose unit says neither kelvin
+// nor degrees C, as record 1's values say, by quillmere's own test of its first frame (more than
+// half above 150, each times the scale factor), so that the run agrees with its configuration.
+std::variant<std::string, Refusal> kelvin_record(const GribFacts& f, const FieldVariable& v, const ScaleFactor& scale,
+                                                 const FirstValues& first_values) {
+  const std::string field = field_in_units(field_name(f), f.units);
+  if (grib::is_kelvin(f.units)) return record("dK", "kelvin code: " + field + ", converted to degrees C");
+  if (v.variable != quillmere::Variable::temperature || grib::is_celsius(f.units)) {
+    return record("--", "kelvin code: " + field + ", not kelvin (not dK)");
+  }
+  const grib::ValueShares shares = grib::value_shares(first_values(), scale.factor);
+  if (shares.values == 0) {
+    return Refusal{"record 1 holds " + field + ", " + v.how +
+                   ", and no value (every point is missing) to tell kelvin from degrees C by"};
+  }
+  std::string seen =
+      percent(shares.above_150, shares.values) + " of record 1's " + std::to_string(shares.values) + " values";
+  if (shares.missing > 0) seen += " (its " + std::to_string(shares.missing) + " missing points left out)";
+  seen += " above 150";
+  const std::string comment = "kelvin code: " + field + ", " + v.how + ": " + seen;
+  return grib::look_like_kelvin(shares) ? record("dK", comment + ": kelvin, converted to degrees C")
+                                        : record("--", comment + ", not more than half: not kelvin (not dK)");
+}
+
 // The twelve records, each value with where it came from.
-std::string records_text(const GribFacts& f, const Settings& settings, const TimeStep& step, const ScaleFactor& scale) {
+std::string records_text(const GribFacts& f, const Settings& settings, const TimeStep& step, const ScaleFactor& scale,
+                         const std::string& kelvin) {
   // r2c grids start at the corner of their first cell: the south-west one, rows going north.
   const grib::DataGrid g = grib::data_grid(f);
   const std::string dx_text = degrees(g.x_cell);
@@ -191,21 +258,25 @@ std::string records_text(const GribFacts& f, const Settings& settings, const Tim
   text += f.j_scans_positively
               ? record("SN", "domain code: the rows run south to north in the file, as r2c's do (not NW)")
               : record("NW", "domain code: the rows run north to south in the file: written last row first");
-  text += f.units == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
-                         : record("--", "kelvin code: " + f.short_name + " in " + f.units + ", not kelvin (not dK)");
-  return text;
+  return text + kelvin;
 }
 
 }  // namespace
 
-std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, const Settings& settings) {
+std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, const Settings& settings,
+                                                        const FirstValues& first_values) {
   if (std::optional<Refusal> refusal = grid_refusal(f)) return *refusal;
   const std::variant<TimeStep, Refusal> found = time_step(f, settings);
   if (const auto* refusal = std::get_if<Refusal>(&found)) return *refusal;
   const TimeStep& step = std::get<TimeStep>(found);
   std::variant<std::vector<std::string>, Refusal> warnings = survey_warnings(f, step.hours);
   if (auto* refusal = std::get_if<Refusal>(&warnings)) return std::move(*refusal);
-  return Configuration{records_text(f, settings, step, scale_factor(f.units, f.short_name, step.hours)),
+  const FieldVariable variable = field_variable(f);
+  if (std::optional<Refusal> refusal = variable_refusal(f, variable)) return *refusal;
+  const ScaleFactor scale = scale_factor(f.units, field_name(f), step.hours);
+  std::variant<std::string, Refusal> kelvin = kelvin_record(f, variable, scale, first_values);
+  if (auto* refusal = std::get_if<Refusal>(&kelvin)) return std::move(*refusal);
+  return Configuration{records_text(f, settings, step, scale, std::get<std::string>(kelvin)),
                        std::move(std::get<std::vector<std::string>>(warnings))};
 }
 

@@ -2,6 +2,7 @@
 // compared whole, each refusal with its reason and the command that fixes it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@ namespace {
 
 using quillmere::testing::ProgramResult;
 using quillmere::testing::run_in;
+using quillmere::testing::run_ok;
 using quillmere::testing::WorkFolder;
 using wgrib_test::RegularGrib;
 
@@ -234,6 +236,110 @@ TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
       EXPECT_EQ(r.out, "") << c.what;
     }
   }
+}
+
+// A year of ERA5's 2 m temperature as a NetCDF download holds it, turned into GRIB1 by CDO, as
+// `folder/name`: the NetCDF variable t2m with no GRIB code (CDS's files carry none), which CDO
+// cannot name in GRIB, so that it writes parameter 1 of table 255, unknown to ecCodes. `in_celsius`:
+// a NetCDF of degrees C.
+void temperature_from_netcdf(const WorkFolder& folder, const std::string& name, bool in_celsius = false) {
+  const std::string& at = folder.path();
+  run_ok(at, MAKE_SAMPLE_GRIB_BINARY,
+         {"--var", "tmp", "--coding", "ecmwf", "--ni", "8", "--nj", "5", "--frames", "12", "-o", "era5.grb"});
+  if (::testing::Test::HasFatalFailure()) return;
+  run_ok(at, CDO_BINARY, {"-s", "-f", "nc", "settabnum,-1", "-setcode,-1", "era5.grb", "coded.nc"});
+  if (::testing::Test::HasFatalFailure()) return;
+  run_ok(at, CDO_BINARY, {"-s", "chname,2t,t2m", "coded.nc", "download.nc"});
+  if (::testing::Test::HasFatalFailure()) return;
+  std::vector<std::string> to_grib = {"-s", "-f", "grb"};
+  if (in_celsius)
+    to_grib.push_back("subc,273.15");
+  else
+    to_grib.push_back("copy");
+  to_grib.insert(to_grib.end(), {"download.nc", name});
+  run_ok(at, CDO_BINARY, to_grib);
+}
+
+// The twelve records of the 8 x 5 sample grid of the NetCDF downloads (45 degrees, rows from the
+// north pole to the south pole, records every 6 hours from 2017-01-01 00:00) up to the scale
+// factor's comment.
+const std::string kNetCdfGrid =
+    "-22.5       xOrigin: west edge of the first column (its centre at longitude 0 minus half of 45 degrees)\n"
+    "-112.5      yOrigin: south edge of the southernmost row (its centre at latitude -90 minus half of 45 degrees)\n"
+    "8           xcount: Ni, columns west to east\n"
+    "5           ycount: Nj, rows from latitude -90 to 90\n"
+    "45          xDelta: iDirectionIncrement in degrees\n"
+    "45          yDelta: jDirectionIncrement in degrees\n"
+    "LATLONG     projection (--projection)\n"
+    "WGS84       ellipsoid (--ellipsoid)\n"
+    "6           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 06:00\n";
+
+// A temperature of a parameter ecCodes does not know has no unit to tell kelvin by: record 1's
+// values tell it, by quillmere's test of its first frame, where the file name makes it a
+// temperature; a name that says neither variable is refused, since precipitation would need
+// another scale factor.
+TEST(QuillmereCfg, TemperatureOfUnknownUnitIsKelvinByItsValues) {
+  const std::string unknown_scale =
+      "1           scale factor: parameter 1 of table 255 (centre 98) of unknown unit: as decoded\n"
+      "NW          domain code: the rows run north to south in the file: written last row first\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    bool in_celsius;
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"kelvin", "era5/glb_2017_tmp.grb", false, 0,
+       kNetCdfGrid + unknown_scale +
+           "dK          kelvin code: parameter 1 of table 255 (centre 98) of unknown unit, temperature by the file "
+           "name (tmp): 100% of record 1's 40 values above 150: kelvin, converted to degrees C\n",
+       ""},
+      {"degrees C", "era5/glb_2017_tmp.grb", true, 0,
+       kNetCdfGrid + unknown_scale +
+           "--          kelvin code: parameter 1 of table 255 (centre 98) of unknown unit, temperature by the file "
+           "name (tmp): 0% of record 1's 40 values above 150, not more than half: not kelvin (not dK)\n",
+       ""},
+      {"a name of neither variable", "t2m_2017.grb", false, 1, "",
+       "quillmere-cfg: t2m_2017.grb: record 1 holds parameter 1 of table 255 (centre 98) of unknown unit, and "
+       "neither its name nor the file name says whether it is temperature or precipitation: name the file as "
+       "quillmere reads it, with tmp or pcp in characters 10 to 12 (glb_2017_tmp.grb, glb_2017_pcp.grb), and run "
+       "quillmere-cfg on that name\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder folder;
+    std::filesystem::create_directory(folder.file("era5"));
+    temperature_from_netcdf(folder, c.file, c.in_celsius);
+    if (HasFatalFailure()) return;
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_CFG_BINARY, {c.file});
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // Record 1 of no value at all (every point missing by the bitmap) tells nothing.
+  std::string bytes;
+  for (long k = 0; k < 2; ++k) {
+    RegularGrib g;
+    g.ni = 8;
+    g.nj = 5;
+    g.time = k * 600;
+    g.parameter = 1;
+    g.keys = {{"table2Version", 255}};
+    g.bitmap = true;
+    g.values = std::vector<double>(40, wgrib_test::fixture_missing);
+    bytes += wgrib_test::encode_regular_grib1(g);
+  }
+  WorkFolder folder;
+  folder.write("glb_2017_tmp.grb", bytes);
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_CFG_BINARY, {"glb_2017_tmp.grb"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "quillmere-cfg: glb_2017_tmp.grb: record 1 holds parameter 1 of table 255 (centre 7) of unknown unit, "
+            "temperature by the file name (tmp), and no value (every point is missing) to tell kelvin from degrees C "
+            "by\n");
 }
 
 TEST(QuillmereCfg, CommandLine) {

@@ -144,13 +144,14 @@ std::optional<Refusal> grid_refusal(const GribFacts& f) {
 
 // What the user should know of the records with steps of `step_hours`, or why they do not
 // hold one step each: what they hold, against frames of that step from 00:00 on 1 January of
-// the year of record 1's step.
-std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts& f, long step_hours) {
+// the year of record 1's step (of `precipitation`, rain held as instants is told).
+std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts& f, long step_hours,
+                                                                bool precipitation) {
   std::vector<std::string> warnings;
   if (f.times.empty()) return warnings;
   const std::int32_t year = year_of(f.times.front().start());
   records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step_hours * kHour,
-                               records::variable_of_field(f.short_name) == quillmere::Variable::precipitation);
+                               precipitation);
   for (const records::RecordTime& time : f.times) survey.add(time);
   if (const std::optional<records::SurveyFinding> problem = survey.problem(f.file)) return Refusal{problem->text};
   if (const std::optional<std::string> warning = survey.warning()) warnings.push_back(*warning);
@@ -202,6 +203,22 @@ std::optional<Refusal> variable_refusal(const GribFacts& f, const FieldVariable&
                  ", and neither its name nor the file name says whether it is temperature or precipitation: name "
                  "the file as quillmere reads it, with tmp or pcp in characters 10 to 12 (glb_" +
                  year + "_tmp.grb, glb_" + year + "_pcp.grb), and run quillmere-cfg on that name"};
+}
+
+// Precipitation of a unit whose millimetres are not known, and no factor given: a factor guessed
+// wrong is off by a thousand, or by the seconds of a step, in every frame and in the yearly total.
+std::optional<Refusal> scale_refusal(const GribFacts& f, const FieldVariable& v, const Settings& settings,
+                                     long step_hours) {
+  if (settings.scale || v.variable != quillmere::Variable::precipitation) return std::nullopt;
+  if (grib::millimetre_factor(grib::precipitation_unit(f.units), step_hours)) return std::nullopt;
+  const std::string& in = f.file;
+  return Refusal{"record 1 holds " + field_in_units(field_name(f), f.units) + ", " + v.how +
+                 ": the scale factor that makes it mm per frame cannot be told from " +
+                 (grib::is_unknown(f.units) ? "an unknown unit" : "that unit") + " (1000 for metres, 1 for kg m-2, " +
+                 std::to_string(step_hours * 3600) +
+                 " for a rate per second); give the product's parameter, `cdo setparam,228.128 " + in +
+                 " OUT` for metres as ECMWF's tp or `cdo setparam,61.2 " + in +
+                 " OUT` for kg m-2 as NCEP's APCP, or the factor with --scale N"};
 }
 
 std::string percent(std::int64_t part, std::int64_t whole) { return std::to_string(part * 100 / whole) + "%"; }
@@ -269,11 +286,13 @@ std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, cons
   const std::variant<TimeStep, Refusal> found = time_step(f, settings);
   if (const auto* refusal = std::get_if<Refusal>(&found)) return *refusal;
   const TimeStep& step = std::get<TimeStep>(found);
-  std::variant<std::vector<std::string>, Refusal> warnings = survey_warnings(f, step.hours);
-  if (auto* refusal = std::get_if<Refusal>(&warnings)) return std::move(*refusal);
   const FieldVariable variable = field_variable(f);
+  std::variant<std::vector<std::string>, Refusal> warnings =
+      survey_warnings(f, step.hours, variable.variable == quillmere::Variable::precipitation);
+  if (auto* refusal = std::get_if<Refusal>(&warnings)) return std::move(*refusal);
   if (std::optional<Refusal> refusal = variable_refusal(f, variable)) return *refusal;
-  const ScaleFactor scale = scale_factor(f.units, field_name(f), step.hours);
+  if (std::optional<Refusal> refusal = scale_refusal(f, variable, settings, step.hours)) return *refusal;
+  const ScaleFactor scale = scale_factor(f.units, field_name(f), step.hours, settings.scale);
   std::variant<std::string, Refusal> kelvin = kelvin_record(f, variable, scale, first_values);
   if (auto* refusal = std::get_if<Refusal>(&kelvin)) return std::move(*refusal);
   return Configuration{records_text(f, settings, step, scale, std::get<std::string>(kelvin)),

@@ -15,11 +15,13 @@ namespace quillmere_cfg {
 namespace grib = quillmere::grib;
 using grib::GribFacts;
 
-// The texts the GRIB file cannot know, and a time step for files of one record.
+// The texts the GRIB file cannot know, a time step for files of one record, and a scale factor
+// for precipitation of a unit whose factor is not known.
 struct Settings {
   std::string projection = "LATLONG";
   std::string ellipsoid = "WGS84";
   std::optional<long> time_step;  // hours; else from the first two records
+  std::optional<double> scale;    // the scale factor; else the unit's
 };
 
 // The configuration text, and what the user should know of the records it is for.
@@ -41,8 +43,9 @@ using FirstValues = std::function<std::vector<double>()>;
 // with columns west to east (reduced, Gaussian, rotated, projected, east to west), the first
 // message is not GRIB1, the time step cannot be known, the records do not hold one time step
 // each (accumulations since the forecast start, one hour of rain every six, instants off the
-// steps...), with what makes per-step records, or the field is of unknown unit and neither its
-// name nor the file's says which variable it is.
+// steps...), with what makes per-step records, the field is of unknown unit and neither its
+// name nor the file's says which variable it is, or it is precipitation of a unit whose factor
+// is not known and no scale factor is given.
 //
 // The variable is the field's when its name is one of the common products' (2t, tp, ...), else
 // the key quillmere reads in the file name (tmp or pcp in characters 10 to 12). The kelvin code

@@ -3,6 +3,7 @@
 // (so that the yearly total, summed from the frames, is millimetres too), with the comment
 // saying why. A wrong factor is silently off by a thousand in every frame, hence its own unit.
 
+#include <optional>
 #include <string>
 
 namespace quillmere_cfg {
@@ -19,7 +20,10 @@ std::string field_in_units(const std::string& field, const std::string& units);
 
 // The factor of a field named `field` in ecCodes' `units`, for frames `step_hours` apart:
 // metres 1000; kg m-2 (or mm) 1; a rate per second the seconds of a step (times 1000 for a
-// rate in metres); anything else, kelvin included, 1: the values as decoded.
-ScaleFactor scale_factor(const std::string& units, const std::string& field, long step_hours);
+// rate in metres); anything else, kelvin included, 1: the values as decoded. A factor `given`
+// on the command line is written instead, the comment saying what the unit gives when that
+// differs.
+ScaleFactor scale_factor(const std::string& units, const std::string& field, long step_hours,
+                         std::optional<double> given = std::nullopt);
 
 }  // namespace quillmere_cfg

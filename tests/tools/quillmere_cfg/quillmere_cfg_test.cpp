@@ -342,6 +342,129 @@ TEST(QuillmereCfg, TemperatureOfUnknownUnitIsKelvinByItsValues) {
             "by\n");
 }
 
+// A precipitation year (make_sample_grib's per-step amounts, NCEP's tp in kg m-2) as a NetCDF
+// download holds it, turned into GRIB1 by CDO as `name`: the variable precip, stamped at the
+// start of each step, with no GRIB code, which CDO writes as parameter 1 of table 255.
+void precipitation_from_netcdf(const WorkFolder& folder, const std::string& name) {
+  const std::string& at = folder.path();
+  run_ok(at, MAKE_SAMPLE_GRIB_BINARY, {"--var", "pcp", "--ni", "8", "--nj", "5", "--frames", "12", "-o", "s.grb"});
+  if (::testing::Test::HasFatalFailure()) return;
+  run_ok(at, CDO_BINARY, {"-s", "-f", "nc", "settabnum,-1", "-setcode,-1", "s.grb", "coded.nc"});
+  if (::testing::Test::HasFatalFailure()) return;
+  run_ok(at, CDO_BINARY, {"-s", "chname,tp,precip", "-shifttime,-6hour", "coded.nc", "download.nc"});
+  if (::testing::Test::HasFatalFailure()) return;
+  run_ok(at, CDO_BINARY, {"-s", "-f", "grb", "copy", "download.nc", name});
+}
+
+// Precipitation of a unit whose factor is not known is refused rather than written as decoded,
+// which is off by a thousand for metres and by the seconds of a step for a rate; the fixes the
+// refusal names give the factor.
+TEST(QuillmereCfg, PrecipitationOfUnknownUnitIsRefusedWithItsFixes) {
+  WorkFolder folder;
+  precipitation_from_netcdf(folder, "glb_2017_pcp.grb");
+  if (HasFatalFailure()) return;
+  const ProgramResult refused = run_in(folder.path(), QUILLMERE_CFG_BINARY, {"glb_2017_pcp.grb"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "quillmere-cfg: glb_2017_pcp.grb: record 1 holds parameter 1 of table 255 (centre 7) of unknown unit, "
+            "precipitation by the file name (pcp): the scale factor that makes it mm per frame cannot be told from an "
+            "unknown unit (1000 for metres, 1 for kg m-2, 21600 for a rate per second); give the product's "
+            "parameter, `cdo setparam,228.128 glb_2017_pcp.grb OUT` for metres as ECMWF's tp or `cdo "
+            "setparam,61.2 glb_2017_pcp.grb OUT` for kg m-2 as NCEP's APCP, or the factor with --scale N\n");
+
+  // The records, stamped at the step starts, are instants to ecCodes: rain at an instant, a warning.
+  const std::string instants =
+      "6           time step in hours: records 1 and 2 are valid at 2017-01-01 00:00 and 2017-01-01 06:00\n";
+  const std::string warning =
+      "quillmere-cfg: warning: the records hold precipitation at an instant (instant 0), not the amount of a time "
+      "step: each frame takes its record's value as the amount of the step\n";
+  const std::string north =
+      "NW          domain code: the rows run north to south in the file: written last row first\n";
+  const struct {
+    const char* parameter;
+    std::string records_10_to_12;
+  } fixes[] = {
+      {"setparam,228.128", "1000        scale factor: tp in m: 1000 makes mm, the yearly total too\n" + north +
+                               "--          kelvin code: tp in m, not kelvin (not dK)\n"},
+      {"setparam,61.2", "1           scale factor: tp in kg m**-2: already mm, the yearly total too\n" + north +
+                            "--          kelvin code: tp in kg m**-2, not kelvin (not dK)\n"},
+  };
+  for (const auto& fix : fixes) {
+    SCOPED_TRACE(fix.parameter);
+    std::filesystem::create_directory(folder.file(fix.parameter));
+    const std::string out = std::string(fix.parameter) + "/glb_2017_pcp.grb";
+    run_ok(folder.path(), CDO_BINARY, {"-s", fix.parameter, "glb_2017_pcp.grb", out});
+    if (HasFatalFailure()) return;
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_CFG_BINARY, {out});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              kNetCdfGrid.substr(0, kNetCdfGrid.rfind("6           time step")) + instants + fix.records_10_to_12);
+    EXPECT_EQ(r.err, warning);
+  }
+}
+
+// --scale writes its factor whatever the unit; the comment says what a known unit gives when that
+// differs.
+TEST(QuillmereCfg, ScaleGivenOnTheCommandLine) {
+  const std::string grid = kNetCdfGrid.substr(0, kNetCdfGrid.rfind("6           time step")) +
+                           "6           time step in hours: records hold 6 hours each (accum 0-6), record 1 from "
+                           "2017-01-01 00:00\n";
+  const std::string north =
+      "NW          domain code: the rows run north to south in the file: written last row first\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> sample;  // make_sample_grib's options
+    std::vector<std::string> edit;    // grib_set's, when not empty
+    std::string scale;
+    std::string records_10_to_12;
+  };
+  const Case cases[] = {
+      {"an unknown unit",
+       {"--var", "pcp"},
+       {"-s", "table2Version=255,indicatorOfParameter=1"},
+       "1",
+       "1           scale factor: 1 (--scale)\n" + north +
+           "--          kelvin code: parameter 1 of table 255 (centre 7) of unknown unit, not kelvin (not dK)\n"},
+      {"metres, the factor of the unit",
+       {"--var", "pcp", "--coding", "ecmwf"},
+       {},
+       "1e3",
+       "1000        scale factor: 1000 (--scale)\n" + north +
+           "--          kelvin code: tp in m, not kelvin (not dK)\n"},
+      {"metres, another factor",
+       {"--var", "pcp", "--coding", "ecmwf"},
+       {},
+       "1",
+       "1           scale factor: 1 (--scale; tp in m gives 1000)\n" + north +
+           "--          kelvin code: tp in m, not kelvin (not dK)\n"},
+      {"kg m-2, a fraction",
+       {"--var", "pcp"},
+       {},
+       "0.5",
+       "0.5         scale factor: 0.5 (--scale; tp in kg m**-2 gives 1)\n" + north +
+           "--          kelvin code: tp in kg m**-2, not kelvin (not dK)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder folder;
+    std::vector<std::string> args = c.sample;
+    for (const char* a : {"--ni", "8", "--nj", "5", "--frames", "12", "-o", "glb_2017_pcp.grb"}) args.push_back(a);
+    run_ok(folder.path(), MAKE_SAMPLE_GRIB_BINARY, args);
+    if (!c.edit.empty()) {
+      std::vector<std::string> edit = c.edit;
+      edit.insert(edit.end(), {"glb_2017_pcp.grb", "edited.grb"});
+      run_ok(folder.path(), GRIB_SET_BINARY, edit);
+      std::filesystem::rename(folder.file("edited.grb"), folder.file("glb_2017_pcp.grb"));
+    }
+    if (HasFatalFailure()) return;
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_CFG_BINARY, {"--scale", c.scale, "glb_2017_pcp.grb"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, grid + c.records_10_to_12);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(QuillmereCfg, CommandLine) {
   struct Case {
     std::vector<std::string> args;
@@ -354,6 +477,11 @@ TEST(QuillmereCfg, CommandLine) {
       {{}, 2, "quillmere-cfg: no GRIB file given\nusage:"},
       {{"--time-step", "0", "in.grb"}, 2, "quillmere-cfg: --time-step takes a whole number of hours, 1 or more"},
       {{"--projection"}, 2, "quillmere-cfg: --projection takes a text"},
+      {{"--scale", "0", "in.grb"}, 2, "quillmere-cfg: --scale takes a positive number, such as 1000 for metres\n"},
+      {{"--scale", "1,000", "in.grb"}, 2, "quillmere-cfg: --scale takes a positive number, such as 1000 for metres\n"},
+      {{"--scale", "nan", "in.grb"}, 2, "quillmere-cfg: --scale takes a positive number, such as 1000 for metres\n"},
+      {{"--scale", "1e39", "in.grb"}, 2, "quillmere-cfg: --scale takes a positive number, such as 1000 for metres\n"},
+      {{"in.grb", "--scale"}, 2, "quillmere-cfg: --scale takes a positive number, such as 1000 for metres\n"},
       {{"-x", "in.grb"}, 2, "quillmere-cfg: unknown option '-x'"},
       {{"a.grb", "b.grb"}, 2, "quillmere-cfg: one GRIB file at a time"},
       {{"missing.grb"}, 1, "quillmere-cfg: missing.grb: cannot open for reading: No such file or directory"},

@@ -50,4 +50,28 @@ TEST(ConfigurationScaleFactor, MakesMillimetresPerFrameOfEachUnit) {
   }
 }
 
+// A factor given on the command line wins; its comment says what a known unit would give instead.
+TEST(ConfigurationScaleFactor, GivenFactorWithWhatTheUnitGives) {
+  const struct {
+    const char* units;
+    const char* field;
+    double given;
+    const char* value;
+    const char* comment;
+  } cases[] = {
+      {"m", "tp", 1000, "1000", "scale factor: 1000 (--scale)"},
+      {"m", "tp", 1, "1", "scale factor: 1 (--scale; tp in m gives 1000)"},
+      {"kg m**-2 s**-1", "prate", 3600, "3600", "scale factor: 3600 (--scale; prate in kg m**-2 s**-1 gives 21600)"},
+      {"unknown", "parameter 1 of table 255 (centre 98)", 0.001, "0.001", "scale factor: 0.001 (--scale)"},
+      {"K", "2t", 1, "1", "scale factor: 1 (--scale)"},
+      {"kg m-2", "tp", 2.5e-7, "2.5e-07", "scale factor: 2.5e-07 (--scale; tp in kg m-2 gives 1)"},
+  };
+  for (const auto& c : cases) {
+    const quillmere_cfg::ScaleFactor factor = scale_factor(c.units, c.field, 6, c.given);
+    EXPECT_EQ(factor.value, c.value) << c.comment;
+    EXPECT_EQ(factor.factor, c.given) << c.comment;
+    EXPECT_EQ(factor.comment, c.comment);
+  }
+}
+
 }  // namespace

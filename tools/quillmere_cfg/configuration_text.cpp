@@ -49,7 +49,33 @@ std::string text_value(const std::string& value) {
   return quoted + "'";
 }
 
-std::string degrees(double value) { return number(value) + (value == 1 ? " degree" : " degrees"); }
+// The whole fraction of a degree that `value` is, where its decimal is long (1/12 for
+// 0.08333333333333333).
+std::optional<long> fraction_of_degree(double value) {
+  if (!(value > 0 && value < 1) || number(value).size() <= 8) return std::nullopt;
+  const double k = std::round(1.0 / value);
+  if (k < 2 || k > 120 || 1.0 / k != value) return std::nullopt;
+  return static_cast<long>(k);
+}
+
+std::string degrees(double value) {
+  if (const std::optional<long> k = fraction_of_degree(value)) return "1/" + std::to_string(*k) + " degree";
+  return number(value) + (value == 1 ? " degree" : " degrees");
+}
+
+// GRIB1 keeps the first centre to a thousandth of a degree, so the corner worked out from it may
+// be off by half of one (-110.00025 for a 1/16 degree grid from -110): it is written as the
+// simplest decimal that close, less a float's precision at 360 degrees (quillmere reads it as a
+// float), so that it stays within the data's corner for quillmere's own check.
+constexpr double kCornerTolerance = 0.0005 - 0.00003;
+
+// A corner and where it comes from: `centre` of the first row or column less half a cell.
+std::pair<double, std::string> corner(double edge, double centre, double cell) {
+  const double simplest = grib::simplest_decimal(edge, kCornerTolerance);
+  const bool rounded = std::fabs(simplest - edge) > 1e-9;
+  return {simplest, number(centre) + (rounded ? ", rounded to a thousandth of a degree," : "") + " minus half of " +
+                        degrees(cell)};
+}
 
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
@@ -162,7 +188,8 @@ std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts&
 // too; else those points, which GRIB1 keeps as exactly as the increment but spread over the grid.
 std::string cell_comment(const char* name, const char* increment_key, double cell, double increment, const char* points,
                          long count) {
-  const std::string comment = std::string(name) + ": ";
+  std::string comment = std::string(name) + ": ";
+  if (fraction_of_degree(cell)) comment += degrees(cell) + ", ";
   if (cell == increment || count < 2) return comment + increment_key + " in degrees";
   return comment + "from the first and last " + points + " over " + std::to_string(count - 1) + " cells (" +
          increment_key + " reads " + number(increment) + ", rounded to a thousandth of a degree)";
@@ -252,15 +279,14 @@ std::string records_text(const GribFacts& f, const Settings& settings, const Tim
                          const std::string& kelvin) {
   // r2c grids start at the corner of their first cell: the south-west one, rows going north.
   const grib::DataGrid g = grib::data_grid(f);
-  const std::string dx_text = degrees(g.x_cell);
-  const std::string dy_text = degrees(g.y_cell);
   const double j_increment = f.nj > 1 ? f.j_increment : g.x_cell;
+  const auto [x_origin, x_from] = corner(g.west_edge, g.west_centre, g.x_cell);
+  const auto [y_origin, y_from] = corner(g.south_edge, g.south_centre, g.y_cell);
 
   std::string text;
-  text += record(number(g.west_edge), "xOrigin: west edge of the first column (its centre at longitude " +
-                                          number(g.west_centre) + " minus half of " + dx_text + ")");
-  text += record(number(g.south_edge), "yOrigin: south edge of the southernmost row (its centre at latitude " +
-                                           number(g.south_centre) + " minus half of " + dy_text + ")");
+  text += record(number(x_origin), "xOrigin: west edge of the first column (its centre at longitude " + x_from + ")");
+  text +=
+      record(number(y_origin), "yOrigin: south edge of the southernmost row (its centre at latitude " + y_from + ")");
   text += record(std::to_string(f.ni), "xcount: Ni, columns west to east");
   text += record(std::to_string(f.nj),
                  "ycount: Nj, rows from latitude " + number(g.south_centre) + " to " + number(g.north_centre));

@@ -105,6 +105,69 @@ TEST(QuillmereCfg, LongitudesBeyond180AndKelvin) {
   EXPECT_NE(r.out.find("\ndK          kelvin code: t in K, converted to degrees C\n"), std::string::npos) << r.out;
 }
 
+// Basin grids of 1/16 and 1/12 degree, as `cdo remapbil` makes them from a grid description:
+// GRIB1 keeps their points and increments to a thousandth of a degree (0.062, 0.083, a first
+// centre of -109.969 for -109.96875), which would put the last column of 32 a cell from its data.
+// The cell size comes from the first and last points, the corner is the simplest the rounded
+// first centre allows, and the comments say so.
+TEST(QuillmereCfg, BasinGridsOfOneSixteenthAndOneTwelfthDegree) {
+  const std::string records_7_to_12 =
+      "LATLONG     projection (--projection)\n"
+      "WGS84       ellipsoid (--ellipsoid)\n"
+      "6           time step in hours: records hold 6 hours each (accum 0-6), record 1 from 2017-01-01 00:00\n"
+      "1           scale factor: tp in kg m**-2: already mm, the yearly total too\n"
+      "SN          domain code: the rows run south to north in the file, as r2c's do (not NW)\n"
+      "--          kelvin code: tp in kg m**-2, not kelvin (not dK)\n";
+  const struct {
+    const char* what;
+    const char* grid;  // the grid description
+    std::string records_1_to_6;
+  } cases[] = {
+      {"1/16 degree",
+       "gridtype = lonlat\nxsize = 32\nysize = 16\nxfirst = -109.96875\nxinc = 0.0625\nyfirst = 40.03125\n"
+       "yinc = 0.0625\n",
+       "-110        xOrigin: west edge of the first column (its centre at longitude -109.969, rounded to a thousandth "
+       "of a degree, minus half of 0.0625 degrees)\n"
+       "40          yOrigin: south edge of the southernmost row (its centre at latitude 40.031, rounded to a "
+       "thousandth "
+       "of a degree, minus half of 0.0625 degrees)\n"
+       "32          xcount: Ni, columns west to east\n"
+       "16          ycount: Nj, rows from latitude 40.031 to 40.969\n"
+       "0.0625      xDelta: from the first and last longitudes over 31 cells (iDirectionIncrement reads 0.062, "
+       "rounded to a thousandth of a degree)\n"
+       "0.0625      yDelta: from the first and last latitudes over 15 cells (jDirectionIncrement reads 0.062, "
+       "rounded to a thousandth of a degree)\n"},
+      {"1/12 degree",
+       "gridtype = lonlat\nxsize = 24\nysize = 12\nxfirst = -109.9583333\nxinc = 0.08333333\n"
+       "yfirst = 40.04166667\nyinc = 0.08333333\n",
+       "-110        xOrigin: west edge of the first column (its centre at longitude -109.958, rounded to a thousandth "
+       "of a degree, minus half of 1/12 degree)\n"
+       "40          yOrigin: south edge of the southernmost row (its centre at latitude 40.042, rounded to a "
+       "thousandth "
+       "of a degree, minus half of 1/12 degree)\n"
+       "24          xcount: Ni, columns west to east\n"
+       "12          ycount: Nj, rows from latitude 40.042 to 40.958\n"
+       "0.08333333333333333  xDelta: 1/12 degree, from the first and last longitudes over 23 cells "
+       "(iDirectionIncrement reads 0.083, rounded to a thousandth of a degree)\n"
+       "0.08333333333333333  yDelta: 1/12 degree, from the first and last latitudes over 11 cells "
+       "(jDirectionIncrement reads 0.083, rounded to a thousandth of a degree)\n"},
+  };
+  WorkFolder folder;
+  run_ok(folder.path(), MAKE_SAMPLE_GRIB_BINARY,
+         {"--var", "pcp", "--ni", "72", "--nj", "37", "--frames", "2", "-o", "global.grb"});
+  if (HasFatalFailure()) return;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.write("basin.grid", c.grid);
+    run_ok(folder.path(), CDO_BINARY, {"-s", "-O", "remapbil,basin.grid", "global.grb", "glb_2017_pcp.grb"});
+    if (HasFatalFailure()) return;
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_CFG_BINARY, {"glb_2017_pcp.grb"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, c.records_1_to_6 + records_7_to_12);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(QuillmereCfg, GridsR2cCannotHoldAreRefusedWithTheCommandThatFixesThem) {
   struct Case {
     const char* what;

@@ -16,17 +16,20 @@
 #
 # quillmere and wgrib: $QUILLMERE and $WGRIB when set, else build/release of this
 # checkout, else the ones installed beside this script, else the PATH. One summary line per
-# file as it finishes (name, whole frames written, exit status, seconds, folder); a file
-# that failed gets a second line, "  partial: NAME.partial ...", naming what its run left
-# unfinished in its folder (quillmere writes every output as NAME.partial and renames it to
-# NAME only when the run ends well; its frames are counted there). Then a total line; the
-# exit status is 1 when any file failed, 2 on a usage error. Standard input is not read.
+# file as it finishes (name, whole frames written, exit status, the warnings quillmere gave,
+# seconds, folder); a file that failed gets a second line, "  partial: NAME.partial ...",
+# naming what its run left unfinished in its folder (quillmere writes every output as
+# NAME.partial and renames it to NAME only when the run ends well; its frames are counted
+# there). The warnings are quillmere's "quillmere: warning: ..." lines in errors.txt: a
+# converted year with warnings is one to look at. Then a total line, "N files, C converted
+# (W with warnings), F failed"; the exit status is 1 when any file failed, 2 on a usage error.
+# Standard input is not read.
 set -euo pipefail
 
 usage() {  # exit status; 0 prints on standard output, else on standard error
   local to=1
   [ "$1" = 0 ] || to=2
-  sed -n '5,23p' "$0" | sed 's/^# \{0,1\}//' >&"$to"
+  sed -n '5,26p' "$0" | sed 's/^# \{0,1\}//' >&"$to"
   exit "$1"
 }
 
@@ -39,7 +42,7 @@ die() {
 # Never exits 255 nor dies on a signal of its own: xargs would stop starting the others.
 convert_one() {
   local input=$1
-  local name stem dir status=0 frames=0 partial='' start end tenths
+  local name stem dir status=0 frames=0 warnings=- partial='' start end tenths
   name=$(basename -- "$input")
   stem=${name%.*}
   [ -n "$stem" ] || stem=$name
@@ -73,18 +76,23 @@ convert_one() {
       for f in "$dir"/glb_????_???.r2c; do [ -f "$f" ] && r2c=$f; break; done
     fi
     if [ -n "$r2c" ]; then frames=$(grep -c '^:EndFrame' -- "$r2c" || true); fi
+    # quillmere's warnings begin with its own name, as it was started.
+    if [ -f "$dir/errors.txt" ]; then
+      warnings=$(awk -v p="${CONVERT_MANY_QUILLMERE##*/}: warning: " 'index($0, p) == 1 { n++ } END { print n + 0 }' \
+        "$dir/errors.txt") || warnings=-
+    fi
   fi
   end=$(date +%s%N)
   tenths=$(( (end - start) / 100000000 ))
   # One write for the file's lines, so that lines of parallel runs never interleave: bash's
   # own printf writes line by line, cat writes what it read at once.
   local lines
-  lines=$(printf '%-32s frames %6d  exit %3s  %6d.%d s  %s' "$name" "$frames" "$status" \
-    $((tenths / 10)) $((tenths % 10)) "${dir:--}")
+  lines=$(printf '%-32s frames %6d  exit %3s  warnings %3s  %6d.%d s  %s' "$name" "$frames" "$status" \
+    "$warnings" $((tenths / 10)) $((tenths % 10)) "${dir:--}")
   [ -z "$partial" ] || lines+=$'\n'"  partial:$partial"
   cat <<<"$lines"
-  # Appends of one short line are atomic: every run adds its status to the shared list.
-  printf '%s\n' "$status" >>"$CONVERT_MANY_STATUS"
+  # Appends of one short line are atomic: every run adds its status and warnings to the shared list.
+  printf '%s %s\n' "$status" "$warnings" >>"$CONVERT_MANY_STATUS"
   [ "$status" = 0 ]
 }
 
@@ -177,8 +185,11 @@ CONVERT_MANY_WGRIB_DIR=$(dirname -- "$wgrib")
 status=0
 printf '%s\0' "$@" | xargs -0 -n 1 -P "$jobs" -- bash "$0" --one-file -- || status=$?
 # A run that left no status (killed) counts as failed.
-converted=$(grep -cx 0 -- "$statuses" || true)
+converted=$(grep -c '^0 ' -- "$statuses" || true)
+warned=$(grep -c '^0 [1-9]' -- "$statuses" || true)
 failed=$(($# - converted))
-echo "convert-many: $# files, $converted converted, $failed failed"
+with_warnings=
+[ "$warned" = 0 ] || with_warnings=" ($warned with warnings)"
+echo "convert-many: $# files, $converted converted$with_warnings, $failed failed"
 if [ "$failed" -gt 0 ] || [ "$status" -ne 0 ]; then exit 1; fi
 exit 0

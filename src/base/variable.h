@@ -27,6 +27,16 @@ constexpr std::optional<Variable> variable_of_key(std::string_view key) {
   return std::nullopt;
 }
 
+// The variable of a GRIB file's name as quillmere reads it: the key in characters 10 to 12 of
+// the name's last path component (`glb_2017_pcp.grb`, `../data/glb_2017_tmp.grb`); nothing for a
+// name without one there.
+constexpr std::optional<Variable> variable_of_file_name(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.size() < 12) return std::nullopt;
+  return variable_of_key(name.substr(9, 3));
+}
+
 // "precipitation" or "temperature", for messages.
 constexpr std::string_view variable_name(Variable variable) {
   return variable == Variable::precipitation ? "precipitation" : "temperature";

@@ -59,6 +59,14 @@ double simplest_cell_size(double estimate, double tolerance) {
   return estimate;
 }
 
+double simplest_decimal(double value, double tolerance) {
+  for (int places = 0; places <= 6; ++places) {
+    const double d = decimal(value, places);
+    if (within(d, value, tolerance)) return d == 0 ? 0.0 : d;
+  }
+  return value;
+}
+
 DataGrid data_grid(const GribFacts& f) {
   DataGrid g;
   g.columns = f.ni;

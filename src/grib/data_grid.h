@@ -37,6 +37,11 @@ DataGrid data_grid(const GribFacts& facts);
 // places; `estimate` itself when none is that close.
 double simplest_cell_size(double estimate, double tolerance);
 
+// The decimal of the fewest places, up to six, within `tolerance` of `value` (-110 for the
+// -110.00025 that a 1/16 degree grid's first centre, kept as -109.969, gives its corner);
+// `value` itself when none is that close.
+double simplest_decimal(double value, double tolerance);
+
 // `longitude` in [-180, 180).
 double centred_longitude(double longitude);
 

@@ -66,6 +66,9 @@ GribFacts read_grib_facts(const std::string& path) {
       facts.j_scans_positively = get_long(h.get(), "jScansPositively") != 0;
       facts.short_name = get_string(h.get(), "shortName");
       facts.units = get_string(h.get(), "units");
+      facts.centre = get_long(h.get(), "centre");
+      facts.table = get_long(h.get(), "table2Version");
+      facts.parameter = get_long(h.get(), "indicatorOfParameter");
     }
     if (records >= 2 && (records == kRecordsSurveyed || !timed)) break;
   }

@@ -26,7 +26,11 @@ struct GribFacts {
   bool j_scans_positively = false;  // rows south to north
   std::string short_name;
   std::string units;  // ecCodes' units of the parameter: "K", "m", "kg m**-2", "kg m**-2 s**-1"...
-  long records = 0;   // GRIB1 records read: the first few
+  // The parameter as coded, which names it where ecCodes does not know it ("unknown").
+  long centre = 0;
+  long table = 0;      // table2Version
+  long parameter = 0;  // indicatorOfParameter
+  long records = 0;    // GRIB1 records read: the first few
   // What the first two GRIB1 records hold, each on its own (their validity times are the ends);
   // nothing for a record of no single time (a climatology, a unit of months) or not in the file.
   std::optional<records::RecordTime> first_time;

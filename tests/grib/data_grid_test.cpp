@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace quillmere::grib {
@@ -27,6 +28,29 @@ TEST(SimplestCellSize, TheSimplestValueThePointsAllow) {
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(simplest_cell_size(c.estimate, c.tolerance), c.expected) << c.estimate;
+  }
+}
+
+TEST(SimplestDecimal, TheFewestPlacesWithinTheTolerance) {
+  const struct {
+    double value;
+    double tolerance;
+    double expected;
+  } cases[] = {
+      {-110.00025, 0.00047, -110},           // a 1/16 degree grid's corner from its rounded first centre
+      {-109.958 - 1.0 / 24, 0.00047, -110},  // a 1/12 degree grid's
+      {39.99975, 0.00047, 40},
+      {-0.5, 0.00047, -0.5},  // not -1 nor 0
+      {-0.125, 0.00047, -0.125},
+      {-179.875, 0.00047, -179.875},
+      {9.8873, 0.00047, 9.887},
+      {-0.0001, 0.00047, 0},         // no "-0"
+      {0.1234567, 1e-9, 0.1234567},  // nothing that close
+  };
+  for (const auto& c : cases) {
+    const double d = simplest_decimal(c.value, c.tolerance);
+    EXPECT_DOUBLE_EQ(d, c.expected) << c.value;
+    EXPECT_FALSE(std::signbit(d) && d == 0) << c.value;
   }
 }
 

@@ -35,7 +35,7 @@ TEST(FieldUnits, KelvinCelsiusAndUnknown) {
   for (const char* units : {"k", "C", "deg C", "unknown", ""}) EXPECT_FALSE(is_kelvin(units)) << units;
   for (const char* units : {"C", "deg C", "Deg C", "degC", "degrees C", "°C"}) EXPECT_TRUE(is_celsius(units)) << units;
   // Kelvin, and units of no temperature (CDO writes a NetCDF variable it cannot match as pressure, Pa).
-  for (const char* units : {"K", "Pa", "c", "unknown", ""}) EXPECT_FALSE(is_celsius(units)) << units;
+  for (const char* units : {"K", "Pa", "c", "m**2 s**-1", "unknown", ""}) EXPECT_FALSE(is_celsius(units)) << units;
   EXPECT_TRUE(is_unknown("unknown"));
   EXPECT_TRUE(is_unknown(""));
   EXPECT_FALSE(is_unknown("K"));

@@ -2,7 +2,8 @@
 # Tests of scripts/convert-many.sh: real conversions of small GRIB files (one broken) in
 # parallel, each giving the same files as a run of quillmere on its own; the limit on runs
 # at a time, failures that never hide the other files, the whole frames and the .partial
-# files a failed run left, and the usage errors.
+# files a failed run left, the warnings of each file and the converted files with warnings,
+# and the usage errors.
 #   convert_many_test.sh SCRIPT QUILLMERE WGRIB MAKE_SAMPLE_GRIB
 set -uo pipefail
 # shellcheck source=checks.sh
@@ -36,14 +37,15 @@ test_real_conversions() {
   expect_eq "exit status with one broken file" 1 "$status"
   expect_eq "summary lines" 5 "$(wc -l <<<"$out")"
   local seconds='[0-9]+\.[0-9] s'
-  expect_match "pcp summary" "^glb_2017_pcp\.grb +frames +5  exit +0 +$seconds  $t/out dir/glb_2017_pcp$" "$out"
-  expect_match "tmp summary" "^glb_2018_tmp\.grb +frames +5  exit +0 +$seconds  $t/out dir/glb_2018_tmp$" "$out"
-  expect_match "broken summary" "^glb_2019_pcp\.grb +frames +0  exit +1 +$seconds  $t/out dir/glb_2019_pcp$" "$out"
+  # Five records of a year: quillmere warns that the frames stop after frame 5.
+  expect_match "pcp summary" "^glb_2017_pcp\.grb +frames +5  exit +0  warnings +1 +$seconds  $t/out dir/glb_2017_pcp$" "$out"
+  expect_match "tmp summary" "^glb_2018_tmp\.grb +frames +5  exit +0  warnings +1 +$seconds  $t/out dir/glb_2018_tmp$" "$out"
+  expect_match "broken summary" "^glb_2019_pcp\.grb +frames +0  exit +1  warnings +0 +$seconds  $t/out dir/glb_2019_pcp$" "$out"
   # The decoder failed before the first frame: the run had begun its frame file alone.
   expect_eq "broken: its partial output, on the next line" "  partial: glb_2019_pcp.r2c.partial" \
     "$(grep -A 1 '^glb_2019_pcp\.grb ' <<<"$out" | tail -n +2)"
   expect_eq "converted files: no partial line" 1 "$(grep -c '^  partial:' <<<"$out")"
-  expect_eq "total line" "convert-many: 3 files, 2 converted, 1 failed" "$(tail -n 1 <<<"$out")"
+  expect_eq "total line" "convert-many: 3 files, 2 converted (2 with warnings), 1 failed" "$(tail -n 1 <<<"$out")"
   grep -Eq "^quillmere: [^ ]*wgrib: the decoder failed.* kept in glb_2019_pcp\.r2c\.partial, " \
     "out dir/glb_2019_pcp/errors.txt" || fail "broken file: quillmere's message not kept"
   expect_eq "partial files left" "out dir/glb_2019_pcp/glb_2019_pcp.r2c.partial" "$(find "out dir" -name '*.partial')"
@@ -83,7 +85,8 @@ test_real_conversions() {
   out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -j 2 -c my.cfg -o parallel \
     glb_2015_pcp.grb glb_2016_pcp.grb "in dir/glb_2017_pcp.grb" glb_2018_tmp.grb 2>/dev/null) || status=$?
   expect_eq "in parallel: exit status" 0 "$status"
-  expect_eq "in parallel: total line" "convert-many: 4 files, 4 converted, 0 failed" "$(tail -n 1 <<<"$out")"
+  expect_eq "in parallel: total line" "convert-many: 4 files, 4 converted (4 with warnings), 0 failed" \
+    "$(tail -n 1 <<<"$out")"
   ! grep -l "another quillmere run is using this folder" parallel/*/errors.txt || fail "in parallel: a run met the folder lock of another"
 
   # --keep-dump keeps the dumps, the very dump of a run alone.
@@ -102,11 +105,41 @@ test_real_conversions() {
   expect_eq "earlier output kept" "$before" "$(cat "out dir/glb_2018_tmp/glb_2018_tmp.r2c")"
 }
 
+# --- the warnings of whole years: which converted years to look at ------------------------------
+test_warnings_counted() {
+  local t=$work/warnings
+  mkdir -p "$t"
+  cd "$t" || return
+  # A whole year with no cell missing converts without a word; a leap year's last day is not
+  # converted (one warning); five records of a year with missing cells, two warnings.
+  "$make_sample" --var pcp --year 2015 --ni 6 --nj 4 --missing-every 0 -o glb_2015_pcp.grb >/dev/null
+  "$make_sample" --var pcp --year 2016 --ni 6 --nj 4 --missing-every 0 -o glb_2016_pcp.grb >/dev/null
+  "$make_sample" --var pcp --year 2017 --ni 6 --nj 4 --missing-every 4 --frames 5 -o glb_2017_pcp.grb >/dev/null
+  head -c 300 glb_2015_pcp.grb >glb_2019_pcp.grb
+  printf -- '-30.0\n-120.0\n6\n4\n60.0\n60.0\nLATLONG\nWGS84\n6\n1.0\nNW\n--\n' >my.cfg
+  local out status=0
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -j 1 -c my.cfg -o runs \
+    glb_2015_pcp.grb glb_2016_pcp.grb glb_2017_pcp.grb glb_2019_pcp.grb 2>/dev/null) || status=$?
+  expect_eq "warnings: exit status" 1 "$status"
+  expect_eq "warnings: the lines, the seconds left out" \
+    "glb_2015_pcp.grb                 frames   1460  exit   0  warnings   0  S  $t/runs/glb_2015_pcp
+glb_2016_pcp.grb                 frames   1460  exit   0  warnings   1  S  $t/runs/glb_2016_pcp
+glb_2017_pcp.grb                 frames      5  exit   0  warnings   2  S  $t/runs/glb_2017_pcp
+glb_2019_pcp.grb                 frames      0  exit   1  warnings   0  S  $t/runs/glb_2019_pcp
+  partial: glb_2019_pcp.r2c.partial
+convert-many: 4 files, 3 converted (2 with warnings), 1 failed" "$(sed -E 's/  +[0-9]+\.[0-9] s  /  S  /' <<<"$out")"
+  # What was counted: quillmere's warnings, as errors.txt keeps them.
+  expect_match "warnings: the leap year's" "^quillmere: warning: 4 records are not converted " \
+    "$(cat runs/glb_2016_pcp/errors.txt)"
+  expect_eq "warnings: the short year's" "2" "$(grep -c '^quillmere: warning: ' runs/glb_2017_pcp/errors.txt)"
+}
+
 # --- a stand-in quillmere: how many run at once, what it is given ---------------------------
 make_stub() {  # folder
   cat >"$1/stub-quillmere" <<'EOF'
 #!/usr/bin/env bash
-# Counts the runs going on at this moment, holds on a little, and fails as its file asks.
+# Counts the runs going on at this moment, holds on a little, and fails (or warns) as its file
+# asks.
 # Writes as quillmere does: NAME.partial, renamed to NAME when the run ends well; a run that
 # stops leaves two whole frames and the start of a third.
 log=$STUB_LOG
@@ -120,6 +153,14 @@ sleep 0.3
 rm -f "$log/running/$$"
 case "$1" in
   *255*|*kill*|*fail*) printf ':frame    3\n0' >>glb_2000_pcp.r2c.partial ;;
+esac
+# Warnings as quillmere gives them, under the program's own name, among other lines.
+case "$1" in
+  *warn*)
+    echo "${0##*/}: warning: the first" >&2
+    echo "not a warning: ${0##*/}: warning: inside a line" >&2
+    echo "${0##*/}: warning: the second" >&2 ;;
+  *fail*) echo "${0##*/}: warning: before the failure" >&2 ;;
 esac
 case "$1" in
   *255*) exit 255 ;;
@@ -147,36 +188,42 @@ test_runs_at_a_time_and_failures() {
   : >"xkill.grb"
   : >"xfail.grb"
   : >"xlate.grb"
+  : >"xwarn.grb"
 
   local jobs out status
   for jobs in 1 2; do
     rm -rf "runs$jobs" "log$jobs"
     status=0
     out=$(echo "SECRET" | STUB_LOG=$t/log$jobs QUILLMERE=$t/stub-quillmere WGRIB=$wgrib \
-      "$script" -j "$jobs" -o "runs$jobs" x255.grb a.grb xkill.grb b.grb c.grb xfail.grb d.grb xlate.grb e.grb f.grb \
+      "$script" -j "$jobs" -o "runs$jobs" x255.grb a.grb xkill.grb b.grb c.grb xfail.grb d.grb xlate.grb e.grb xwarn.grb f.grb \
       2>/dev/null) || status=$?
     expect_eq "-j $jobs: exit status" 1 "$status"
     expect_eq "-j $jobs: most runs at once" "$jobs" "$(sort -n "log$jobs/concurrent" | tail -n 1)"
-    expect_eq "-j $jobs: runs started" 10 "$(wc -l <"log$jobs/concurrent")"
+    expect_eq "-j $jobs: runs started" 11 "$(wc -l <"log$jobs/concurrent")"
     for n in a b c d e f; do
-      expect_match "-j $jobs: $n after failures" "^$n\.grb +frames +2  exit +0 " "$out"
+      expect_match "-j $jobs: $n after failures" "^$n\.grb +frames +2  exit +0  warnings +0 " "$out"
       expect_eq "-j $jobs: $n stdin" "" "$(cat "runs$jobs/$n/stdin.txt")"
       expect_eq "-j $jobs: $n leaves no partial file" "" "$(find "runs$jobs/$n" -name '*.partial')"
     done
     # A failed file's partial line follows its own summary line, whatever ran beside it; the
-    # whole frames of its frame file are counted, in NAME.partial or, once in place, in NAME.
+    # whole frames of its frame file are counted, in NAME.partial or, once in place, in NAME;
+    # the warnings of converted and failed files alike.
     local run summary partial
     while IFS='|' read -r run summary partial; do
       expect_eq "-j $jobs: $run reported" "$summary"$'\n'"$partial" \
         "$(grep -A 1 "^$run\.grb " <<<"$out" | sed -E 's/ +[0-9]+\.[0-9] s .*//')"
     done <<'EOF'
-x255|x255.grb                         frames      2  exit 255|  partial: fort.888.partial glb_2000_pcp.r2c.partial
-xkill|xkill.grb                        frames      2  exit 137|  partial: fort.888.partial glb_2000_pcp.r2c.partial
-xfail|xfail.grb                        frames      2  exit   3|  partial: fort.888.partial glb_2000_pcp.r2c.partial
-xlate|xlate.grb                        frames      2  exit   4|  partial: fort.888.partial
+x255|x255.grb                         frames      2  exit 255  warnings   0|  partial: fort.888.partial glb_2000_pcp.r2c.partial
+xkill|xkill.grb                        frames      2  exit 137  warnings   0|  partial: fort.888.partial glb_2000_pcp.r2c.partial
+xfail|xfail.grb                        frames      2  exit   3  warnings   1|  partial: fort.888.partial glb_2000_pcp.r2c.partial
+xlate|xlate.grb                        frames      2  exit   4  warnings   0|  partial: fort.888.partial
 EOF
+    expect_eq "-j $jobs: xwarn reported" "xwarn.grb                        frames      2  exit   0  warnings   2" \
+      "$(grep "^xwarn\.grb " <<<"$out" | sed -E 's/ +[0-9]+\.[0-9] s .*//')"
     expect_eq "-j $jobs: partial lines" 4 "$(grep -c '^  partial:' <<<"$out")"
-    expect_eq "-j $jobs: total" "convert-many: 10 files, 6 converted, 4 failed" "$(tail -n 1 <<<"$out")"
+    # Only converted files count as with warnings: a failed one is to be looked at anyway.
+    expect_eq "-j $jobs: total" "convert-many: 11 files, 7 converted (1 with warnings), 4 failed" \
+      "$(tail -n 1 <<<"$out")"
   done
 }
 
@@ -225,6 +272,7 @@ EOF
 }
 
 test_real_conversions
+test_warnings_counted
 test_runs_at_a_time_and_failures
 test_usage_errors
 finish_checks convert-many

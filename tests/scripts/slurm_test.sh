@@ -280,14 +280,18 @@ test_job_array() {
     log=$(log_of "$job" $k)
     expect_match "task $k: its file, on the Slurm node" \
       "^convert-years: task $k of job $job on $node: data/glb_${year}_pcp\.grb, with $t/scripts/convert-many\.sh$" "$log"
-    expect_match "task $k: summary" "^glb_${year}_pcp\.grb +frames +5  exit +0 +$seconds  $t/runs/glb_${year}_pcp$" "$log"
+    # Five records of a year: one warning, that the frames stop after frame 5.
+    expect_match "task $k: summary" \
+      "^glb_${year}_pcp\.grb +frames +5  exit +0  warnings +1 +$seconds  $t/runs/glb_${year}_pcp$" "$log"
+    expect_match "task $k: total" "^convert-many: 1 files, 1 converted \(1 with warnings\), 0 failed$" "$log"
     expect_match "task $k: converted" "^convert-years: task $k converted: data/glb_${year}_pcp\.grb$" "$log"
     expect_eq "task $k: frames" 5 "$(grep -c '^:frame' "runs/glb_${year}_pcp/glb_${year}_pcp.r2c" 2>/dev/null)"
     grep -q '^Normal ending' "runs/glb_${year}_pcp/console.txt" 2>/dev/null || fail "task $k: no normal ending"
     [ -f "runs/glb_${year}_pcp/${year}_sum_pcp.r2c" ] || fail "task $k: no yearly total"
   done
   log=$(log_of "$job" 1)
-  expect_match "failed task: summary" "^glb_2017_pcp\.grb +frames +0  exit +1 +$seconds  $t/runs/glb_2017_pcp$" "$log"
+  expect_match "failed task: summary" \
+    "^glb_2017_pcp\.grb +frames +0  exit +1  warnings +0 +$seconds  $t/runs/glb_2017_pcp$" "$log"
   expect_match "failed task: the reason" "^quillmere: glb_2017_pcp\.grb, record 3: holds 2017-01-01 18:00 to 2017-01-02 00:00, expected 2017-01-01 12:00 to 2017-01-01 18:00 .*a record is missing" "$log"
   expect_match "failed task: failed line" "^convert-years: task 1 failed \(exit 1\): data/glb_2017_pcp\.grb, in runs/glb_2017_pcp$" "$log"
   expect_match "failed task: its partial output" "^convert-years: task 1 left partial output in runs/glb_2017_pcp: glb_2017_pcp\.r2c\.partial$" "$log"

@@ -13,7 +13,7 @@ namespace quillmere_cfg {
 
 struct Options {
   std::string file;   // the GRIB file
-  Settings settings;  // --projection, --ellipsoid, --time-step
+  Settings settings;  // --projection, --ellipsoid, --time-step, --scale
 };
 using Command = std::variant<Options, quillmere::HelpRequest, quillmere::VersionRequest, quillmere::UsageError>;
 

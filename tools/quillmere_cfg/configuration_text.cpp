@@ -7,8 +7,11 @@
 #include <optional>
 #include <utility>
 
+#include "base/variable.h"
 #include "calendar/gregorian_calendar.h"
 #include "grib/data_grid.h"
+#include "grib/field_units.h"
+#include "grib/record_values.h"
 #include "quillmere_cfg/scale_factor.h"
 #include "records/field_names.h"
 #include "records/layout_survey.h"
@@ -46,7 +49,33 @@ std::string text_value(const std::string& value) {
   return quoted + "'";
 }
 
-std::string degrees(double value) { return number(value) + (value == 1 ? " degree" : " degrees"); }
+// The whole fraction of a degree that `value` is, where its decimal is long (1/12 for
+// 0.08333333333333333).
+std::optional<long> fraction_of_degree(double value) {
+  if (!(value > 0 && value < 1) || number(value).size() <= 8) return std::nullopt;
+  const double k = std::round(1.0 / value);
+  if (k < 2 || k > 120 || 1.0 / k != value) return std::nullopt;
+  return static_cast<long>(k);
+}
+
+std::string degrees(double value) {
+  if (const std::optional<long> k = fraction_of_degree(value)) return "1/" + std::to_string(*k) + " degree";
+  return number(value) + (value == 1 ? " degree" : " degrees");
+}
+
+// GRIB1 keeps the first centre to a thousandth of a degree, so the corner worked out from it may
+// be off by half of one (-110.00025 for a 1/16 degree grid from -110): it is written as the
+// simplest decimal that close, less a float's precision at 360 degrees (quillmere reads it as a
+// float), so that it stays within the data's corner for quillmere's own check.
+constexpr double kCornerTolerance = 0.0005 - 0.00003;
+
+// A corner and where it comes from: `centre` of the first row or column less half a cell.
+std::pair<double, std::string> corner(double edge, double centre, double cell) {
+  const double simplest = grib::simplest_decimal(edge, kCornerTolerance);
+  const bool rounded = std::fabs(simplest - edge) > 1e-9;
+  return {simplest, number(centre) + (rounded ? ", rounded to a thousandth of a degree," : "") + " minus half of " +
+                        degrees(cell)};
+}
 
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
@@ -141,13 +170,14 @@ std::optional<Refusal> grid_refusal(const GribFacts& f) {
 
 // What the user should know of the records with steps of `step_hours`, or why they do not
 // hold one step each: what they hold, against frames of that step from 00:00 on 1 January of
-// the year of record 1's step.
-std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts& f, long step_hours) {
+// the year of record 1's step (of `precipitation`, rain held as instants is told).
+std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts& f, long step_hours,
+                                                                bool precipitation) {
   std::vector<std::string> warnings;
   if (f.times.empty()) return warnings;
   const std::int32_t year = year_of(f.times.front().start());
   records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step_hours * kHour,
-                               records::variable_of_field(f.short_name) == quillmere::Variable::precipitation);
+                               precipitation);
   for (const records::RecordTime& time : f.times) survey.add(time);
   if (const std::optional<records::SurveyFinding> problem = survey.problem(f.file)) return Refusal{problem->text};
   if (const std::optional<std::string> warning = survey.warning()) warnings.push_back(*warning);
@@ -158,25 +188,105 @@ std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts&
 // too; else those points, which GRIB1 keeps as exactly as the increment but spread over the grid.
 std::string cell_comment(const char* name, const char* increment_key, double cell, double increment, const char* points,
                          long count) {
-  const std::string comment = std::string(name) + ": ";
+  std::string comment = std::string(name) + ": ";
+  if (fraction_of_degree(cell)) comment += degrees(cell) + ", ";
   if (cell == increment || count < 2) return comment + increment_key + " in degrees";
   return comment + "from the first and last " + points + " over " + std::to_string(count - 1) + " cells (" +
          increment_key + " reads " + number(increment) + ", rounded to a thousandth of a degree)";
 }
 
+// The field in messages: ecCodes' short name, or the parameter as coded where ecCodes does not
+// know it.
+std::string field_name(const GribFacts& f) {
+  if (!f.short_name.empty() && f.short_name != "unknown") return f.short_name;
+  return "parameter " + std::to_string(f.parameter) + " of table " + std::to_string(f.table) + " (centre " +
+         std::to_string(f.centre) + ")";
+}
+
+// Which variable the field is, and how that is known.
+struct FieldVariable {
+  std::optional<quillmere::Variable> variable;
+  std::string how;  // "temperature by the file name (tmp)"
+};
+
+// The field's own name, when it is one of the common products' (2t, tp, prate...); else the key
+// quillmere itself reads in the file name, which a run needs anyway.
+FieldVariable field_variable(const GribFacts& f) {
+  if (const std::optional<quillmere::Variable> v = records::variable_of_field(f.short_name)) {
+    return {v, std::string(quillmere::variable_name(*v)) + " by its name"};
+  }
+  if (const std::optional<quillmere::Variable> v = quillmere::variable_of_file_name(f.file)) {
+    return {v, std::string(quillmere::variable_name(*v)) + " by the file name (" +
+                   std::string(quillmere::file_key(*v)) + ")"};
+  }
+  return {};
+}
+
+// Why the variable must be known and is not: a field of unknown unit, which could be either.
+std::optional<Refusal> variable_refusal(const GribFacts& f, const FieldVariable& v) {
+  if (v.variable || !grib::is_unknown(f.units)) return std::nullopt;
+  const std::string year = f.first_time ? std::to_string(year_of(f.first_time->start())) : std::string("YYYY");
+  return Refusal{"record 1 holds " + field_in_units(field_name(f), f.units) +
+                 ", and neither its name nor the file name says whether it is temperature or precipitation: name "
+                 "the file as quillmere reads it, with tmp or pcp in characters 10 to 12 (glb_" +
+                 year + "_tmp.grb, glb_" + year + "_pcp.grb), and run quillmere-cfg on that name"};
+}
+
+// Precipitation of a unit whose millimetres are not known, and no factor given: a factor guessed
+// wrong is off by a thousand, or by the seconds of a step, in every frame and in the yearly total.
+std::optional<Refusal> scale_refusal(const GribFacts& f, const FieldVariable& v, const Settings& settings,
+                                     long step_hours) {
+  if (settings.scale || v.variable != quillmere::Variable::precipitation) return std::nullopt;
+  if (grib::millimetre_factor(grib::precipitation_unit(f.units), step_hours)) return std::nullopt;
+  const std::string& in = f.file;
+  return Refusal{"record 1 holds " + field_in_units(field_name(f), f.units) + ", " + v.how +
+                 ": the scale factor that makes it mm per frame cannot be told from " +
+                 (grib::is_unknown(f.units) ? "an unknown unit" : "that unit") + " (1000 for metres, 1 for kg m-2, " +
+                 std::to_string(step_hours * 3600) +
+                 " for a rate per second); give the product's parameter, `cdo setparam,228.128 " + in +
+                 " OUT` for metres as ECMWF's tp or `cdo setparam,61.2 " + in +
+                 " OUT` for kg m-2 as NCEP's APCP, or the factor with --scale N"};
+}
+
+std::string percent(std::int64_t part, std::int64_t whole) { return std::to_string(part * 100 / whole) + "%"; }
+
+// Record 12: dK for kelvin, as the unit says; for a temperature whose unit says neither kelvin
+// nor degrees C, as record 1's values say, by quillmere's own test of its first frame (more than
+// half above 150, each times the scale factor), so that the run agrees with its configuration.
+std::variant<std::string, Refusal> kelvin_record(const GribFacts& f, const FieldVariable& v, const ScaleFactor& scale,
+                                                 const FirstValues& first_values) {
+  const std::string field = field_in_units(field_name(f), f.units);
+  if (grib::is_kelvin(f.units)) return record("dK", "kelvin code: " + field + ", converted to degrees C");
+  if (v.variable != quillmere::Variable::temperature || grib::is_celsius(f.units)) {
+    return record("--", "kelvin code: " + field + ", not kelvin (not dK)");
+  }
+  const grib::ValueShares shares = grib::value_shares(first_values(), scale.factor);
+  if (shares.values == 0) {
+    return Refusal{"record 1 holds " + field + ", " + v.how +
+                   ", and no value (every point is missing) to tell kelvin from degrees C by"};
+  }
+  std::string seen =
+      percent(shares.above_150, shares.values) + " of record 1's " + std::to_string(shares.values) + " values";
+  if (shares.missing > 0) seen += " (its " + std::to_string(shares.missing) + " missing points left out)";
+  seen += " above 150";
+  const std::string comment = "kelvin code: " + field + ", " + v.how + ": " + seen;
+  return grib::look_like_kelvin(shares) ? record("dK", comment + ": kelvin, converted to degrees C")
+                                        : record("--", comment + ", not more than half: not kelvin (not dK)");
+}
+
 // The twelve records, each value with where it came from.
-std::string records_text(const GribFacts& f, const Settings& settings, const TimeStep& step, const ScaleFactor& scale) {
+std::string records_text(const GribFacts& f, const Settings& settings, const TimeStep& step, const ScaleFactor& scale,
+                         const std::string& kelvin) {
   // r2c grids start at the corner of their first cell: the south-west one, rows going north.
   const grib::DataGrid g = grib::data_grid(f);
-  const std::string dx_text = degrees(g.x_cell);
-  const std::string dy_text = degrees(g.y_cell);
   const double j_increment = f.nj > 1 ? f.j_increment : g.x_cell;
+  const auto [x_origin, x_from] = corner(g.west_edge, g.west_centre, g.x_cell);
+  const auto [y_origin, y_from] = corner(g.south_edge, g.south_centre, g.y_cell);
 
   std::string text;
-  text += record(number(g.west_edge), "xOrigin: west edge of the first column (its centre at longitude " +
-                                          number(g.west_centre) + " minus half of " + dx_text + ")");
-  text += record(number(g.south_edge), "yOrigin: south edge of the southernmost row (its centre at latitude " +
-                                           number(g.south_centre) + " minus half of " + dy_text + ")");
+  text += record(number(x_origin), "xOrigin: west edge of the first column (its centre at longitude " + x_from + ")");
+  text +=
+      record(number(y_origin), "yOrigin: south edge of the southernmost row (its centre at latitude " + y_from + ")");
   text += record(std::to_string(f.ni), "xcount: Ni, columns west to east");
   text += record(std::to_string(f.nj),
                  "ycount: Nj, rows from latitude " + number(g.south_centre) + " to " + number(g.north_centre));
@@ -191,21 +301,27 @@ std::string records_text(const GribFacts& f, const Settings& settings, const Tim
   text += f.j_scans_positively
               ? record("SN", "domain code: the rows run south to north in the file, as r2c's do (not NW)")
               : record("NW", "domain code: the rows run north to south in the file: written last row first");
-  text += f.units == "K" ? record("dK", "kelvin code: " + f.short_name + " in K, converted to degrees C")
-                         : record("--", "kelvin code: " + f.short_name + " in " + f.units + ", not kelvin (not dK)");
-  return text;
+  return text + kelvin;
 }
 
 }  // namespace
 
-std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, const Settings& settings) {
+std::variant<Configuration, Refusal> configuration_text(const GribFacts& f, const Settings& settings,
+                                                        const FirstValues& first_values) {
   if (std::optional<Refusal> refusal = grid_refusal(f)) return *refusal;
   const std::variant<TimeStep, Refusal> found = time_step(f, settings);
   if (const auto* refusal = std::get_if<Refusal>(&found)) return *refusal;
   const TimeStep& step = std::get<TimeStep>(found);
-  std::variant<std::vector<std::string>, Refusal> warnings = survey_warnings(f, step.hours);
+  const FieldVariable variable = field_variable(f);
+  std::variant<std::vector<std::string>, Refusal> warnings =
+      survey_warnings(f, step.hours, variable.variable == quillmere::Variable::precipitation);
   if (auto* refusal = std::get_if<Refusal>(&warnings)) return std::move(*refusal);
-  return Configuration{records_text(f, settings, step, scale_factor(f.units, f.short_name, step.hours)),
+  if (std::optional<Refusal> refusal = variable_refusal(f, variable)) return *refusal;
+  if (std::optional<Refusal> refusal = scale_refusal(f, variable, settings, step.hours)) return *refusal;
+  const ScaleFactor scale = scale_factor(f.units, field_name(f), step.hours, settings.scale);
+  std::variant<std::string, Refusal> kelvin = kelvin_record(f, variable, scale, first_values);
+  if (auto* refusal = std::get_if<Refusal>(&kelvin)) return std::move(*refusal);
+  return Configuration{records_text(f, settings, step, scale, std::get<std::string>(kelvin)),
                        std::move(std::get<std::vector<std::string>>(warnings))};
 }
 

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/version.h"
 #include "grib/grib_facts.h"
+#include "grib/record_values.h"
 #include "quillmere_cfg/cfg_options.h"
 #include "quillmere_cfg/configuration_text.h"
 
@@ -15,8 +16,9 @@ namespace {
 
 int write_configuration(const quillmere_cfg::Options& options) {
   try {
-    const auto result =
-        quillmere_cfg::configuration_text(quillmere::grib::read_grib_facts(options.file), options.settings);
+    const auto first_values = [&options] { return quillmere::grib::read_first_record_values(options.file); };
+    const auto result = quillmere_cfg::configuration_text(quillmere::grib::read_grib_facts(options.file),
+                                                          options.settings, first_values);
     if (const auto* refusal = std::get_if<quillmere_cfg::Refusal>(&result)) {
       report_error(quillmere::Error(options.file, 0, refusal->text));
       return 1;

@@ -141,12 +141,16 @@ std::optional<Refusal> grid_refusal(const GribFacts& f) {
 
 // What the user should know of the records with steps of `step_hours`, or why they do not
 // hold one step each: what they hold, against frames of that step from 00:00 on 1 January of
-// the year of record 1's step.
+// the year record 1 counts to.
 std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts& f, long step_hours) {
   std::vector<std::string> warnings;
   if (f.times.empty()) return warnings;
-  const std::int32_t year = year_of(f.times.front().start());
-  records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step_hours * kHour,
+  // The year whose frames the records are for: that of record 1's end, so that the hour ending
+  // at 1 January 00:00 (the first record of an ERA5 year) counts to the year it begins.
+  const std::int32_t year = year_of(f.times.front().end());
+  records::LayoutSurvey survey({.year = year,
+                                .origin = std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay,
+                                .step = step_hours * kHour},
                                records::variable_of_field(f.short_name) == quillmere::Variable::precipitation);
   for (const records::RecordTime& time : f.times) survey.add(time);
   if (const std::optional<records::SurveyFinding> problem = survey.problem(f.file)) return Refusal{problem->text};

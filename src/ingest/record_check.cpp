@@ -220,8 +220,10 @@ std::string RecordCheck::early_start_text() const {
   if (before == 1) {
     text = time_text(first_time_, first_time_.start());
   } else if (instant) {
-    text = "records 1 to " + std::to_string(before) + " are valid at " + from + " to " +
-           calendar::date_time_text(last_time_.start() < origin ? last_time_.start() : origin - step);
+    // One step apart up to the year's first, the last of them is valid a step before it.
+    const bool in_step = first_time_.start() + before * step == origin;
+    text = "records 1 to " + std::to_string(before) + " are valid " +
+           (in_step ? "at " + from + " to " + calendar::date_time_text(origin - step) : "from " + from);
   } else {
     text = "records 1 to " + std::to_string(before) + " hold " + from + " to " + calendar::date_time_text(origin);
   }

@@ -106,12 +106,14 @@ TEST(RecordCheck, RecordsHoldingTheirStepsTellNothing) {
   for (const Case& c : cases) {
     const RecordFindings f = check(c.lines, c.run);
     EXPECT_FALSE(f.stop) << c.what << ": " << f.stop->text;
+    EXPECT_TRUE(f.escapable.empty()) << c.what << ": " << f.escapable.front().text;
     EXPECT_TRUE(f.warnings.empty()) << c.what << ": " << f.warnings.front();
   }
   // Across a century: d=99 before 2000.
   const RecordFindings f = check({line(1, "99123118", "2t", 11, 0, 6, 0, "instant 6"), instant(2, "00010106")},
                                  {.year = 2000, .limit = 2, .variable = Variable::temperature});
   EXPECT_FALSE(f.stop) << f.stop->text;
+  EXPECT_TRUE(f.escapable.empty());
 }
 
 // The sort and the download that mend a file of records out of order or missing.
@@ -249,6 +251,12 @@ TEST(RecordCheck, StopsNameTheRecordWhatIsWrongAndTheCommandThatMendsTheFile) {
        "records 1 to 4 are valid at 2016-12-31 00:00 to 2016-12-31 18:00, before 2017 (record 5 is valid at its "
        "first step's start, 2017-01-01 00:00): frame 1 is the year's first step; drop them with `grib_copy -w "
        "count!=1/2/3/4 in.grb OUT`"},
+      {"analyses from the day before, one missing",
+       {instant(1, "16123100"), instant(2, "16123112"), instant(3, "17010100")},
+       {.limit = 8, .variable = Variable::temperature},
+       1,
+       "records 1 to 2 are valid from 2016-12-31 00:00, before 2017 (record 3 is valid at its first step's start, "
+       "2017-01-01 00:00): frame 1 is the year's first step; drop them with `grib_copy -w count!=1/2 in.grb OUT`"},
       {"another year's, from March",
        {accum(1, "16030100", 0, 6), accum(2, "16030106", 0, 6)},
        kPcp,
@@ -548,6 +556,7 @@ TEST(RecordCheck, WarningsForTheCountAndForWhatCannotBeChecked) {
   for (const Case& c : cases) {
     const RecordFindings f = check(c.lines, c.run);
     EXPECT_FALSE(f.stop) << c.what << ": " << f.stop->text;
+    EXPECT_TRUE(f.escapable.empty()) << c.what << ": " << f.escapable.front().text;
     ASSERT_EQ(f.warnings.size(), 1u) << c.what;
     EXPECT_EQ(f.warnings[0].substr(0, c.warning.size()), c.warning) << c.what << "\n" << f.warnings[0];
   }

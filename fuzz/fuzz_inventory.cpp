@@ -27,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const RecordFindings findings = check.findings();
   if (findings.stop && findings.stop->text.empty()) __builtin_trap();
+  for (const RecordFindings::Stop& escapable : findings.escapable) {
+    if (escapable.text.empty()) __builtin_trap();
+  }
   return 0;
 }

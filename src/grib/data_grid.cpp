@@ -67,6 +67,11 @@ double simplest_decimal(double value, double tolerance) {
   return value;
 }
 
+double simplest_edge(double edge) {
+  constexpr double kFloatAt360 = 0.00003;
+  return simplest_decimal(edge, kPointRounding - kFloatAt360);
+}
+
 DataGrid data_grid(const GribFacts& f) {
   DataGrid g;
   g.columns = f.ni;

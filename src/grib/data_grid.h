@@ -42,6 +42,12 @@ double simplest_cell_size(double estimate, double tolerance);
 // `value` itself when none is that close.
 double simplest_decimal(double value, double tolerance);
 
+// An edge worked out from a first centre that GRIB1 keeps to a thousandth of a degree, which may
+// be off by half of one (-110.00025 for a 1/16 degree grid from -110), as the simplest decimal
+// that close (-110), less a float's precision at 360 degrees: quillmere reads a configured corner
+// as a float, and one written so stays within the data's corner.
+double simplest_edge(double edge);
+
 // `longitude` in [-180, 180).
 double centred_longitude(double longitude);
 

@@ -1,6 +1,7 @@
 #include "records/layout_survey.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quillmere::records {
 namespace {
@@ -43,8 +44,9 @@ std::string step_starts_text(std::int64_t step, const char* conjunction) {
 
 std::string hours_option(std::int64_t step) { return std::to_string(step / kHour); }
 
-std::string accumulate_command(std::int64_t step, const std::string& input) {
-  return "`quillmere-accumulate --step " + hours_option(step) + " " + input + " OUT`";
+// The look at what each record holds, for files whose mend cannot be told from the records.
+std::string look_command(const std::string& input) {
+  return "`grib_ls -p dataDate,dataTime,stepType,stepRange " + input + "`";
 }
 
 // "accumulations", "averages", ...: what periods of `range`'s kind are called.
@@ -62,8 +64,18 @@ std::string what_over(const TimeRange& range, bool precipitation) {
 
 }  // namespace
 
-LayoutSurvey::LayoutSurvey(std::int64_t origin, std::int64_t step, bool precipitation)
-    : origin_(origin), step_(step > 0 ? step : 1), precipitation_(precipitation) {}
+LayoutSurvey::LayoutSurvey(SurveyFrames frames, bool precipitation)
+    : year_(frames.year),
+      origin_(frames.origin),
+      step_(frames.step > 0 ? frames.step : 1),
+      precipitation_(precipitation) {}
+
+// With --year, quillmere-accumulate keeps the steps of the frames' year: records that start
+// before it (a forecast begun on 31 December, the hour ending at 1 January 00:00) are left out.
+std::string LayoutSurvey::accumulate_command(std::int64_t step, const std::string& input) const {
+  return "`quillmere-accumulate --step " + hours_option(step) + " --year " + std::to_string(year_) + " " + input +
+         " OUT`";
+}
 
 void LayoutSurvey::keep_range(const TimeRange& range) {
   const std::pair<std::int64_t, std::int64_t> r{range.start, range.end};
@@ -129,49 +141,105 @@ std::string LayoutSurvey::since_start_text(const std::string& input) const {
          accumulate_command(step_, input);
 }
 
+std::string LayoutSurvey::lengths_text(const std::string& input) const {
+  const RecordTime& first = first_->time;
+  const RecordTime& other = other_length_->time;
+  const std::string text = "records hold periods of different lengths: record 1 " + time_range_words(first.range) +
+                           ", record " + std::to_string(other_length_->number) + " " + time_range_words(other.range) +
+                           "; each record must hold exactly its frame's " + duration_adjective(step_) + " step";
+  if (first.range.kind != "accum" || other.range.kind != "accum" || first.length() <= 0 || other.length() <= 0) {
+    return text + ": see what each holds with " + look_command(input);
+  }
+  // Steps that hold whole periods of both lengths: the frames' own when they can.
+  const std::int64_t step = std::lcm(std::lcm(step_, first.length()), other.length());
+  return text + ": accumulations that follow one another without a gap or an overlap make " + duration_adjective(step) +
+         " amounts with " + accumulate_command(step, input) +
+         (step == step_ ? std::string() : ", then use time step " + hours_option(step));
+}
+
 std::string LayoutSurvey::length_text(const std::string& input) const {
   const RecordTime& first = first_->time;
   const std::int64_t length = first.length();
-  std::string text =
-      "records hold " + what_over(first.range, precipitation_) + " (" + time_range_words(first.range) + ")";
+  const std::string words = time_range_words(first.range);
   if (length == 0) {
-    return "records hold " + kind_noun(first.range) + " over no time (" + time_range_words(first.range) +
-           "): an empty period cannot be a frame's " + duration_adjective(step_) +
-           " step; a tool that rewrote the file may have dropped the period: look at it with `grib_ls -p "
-           "timeRangeIndicator,P1,P2,stepRange " +
-           input + "`";
+    const std::string text = "records hold " + kind_noun(first.range) + " over no time (" + words +
+                             "): an empty period cannot be a frame's " + duration_adjective(step_) +
+                             " step; a tool that rewrote the file may have dropped the period (CDO does so to "
+                             "averages)";
+    if (step_ / kHour > 255) return text + ": see what each holds with " + look_command(input);
+    return text + ": when each record holds the " + duration_text(step_) + " from its reference time, `grib_set -s " +
+           "indicatorOfUnitOfTimeRange=1,P1=0,P2=" + hours_option(step_) + " " + input + " OUT` restores it";
   }
+  std::string text = "records hold " + what_over(first.range, precipitation_) + " (" + words + ")";
+  const bool accumulations = first.range.kind == "accum";
   const bool tiled = !spacing_ || *spacing_ == length;
   const std::string frame = ", but a frame is " + duration_text(step_);
-  if (length < step_) {
-    if (tiled) {
+  // A time step of the records' own length gives rightly dated frames only when record 1
+  // holds the year's first step of that length; accumulations that start before the year are
+  // taken into the year's steps by quillmere-accumulate instead.
+  const bool whole_hours = length % kHour == 0;
+  if (length < step_ && tiled) {
+    if (accumulations) {
       text += frame + ": make " + duration_adjective(step_) + " amounts with " + accumulate_command(step_, input);
-      if (length > 0 && length % kHour == 0) text += " (or use time step " + hours_option(length) + ")";
+      if (whole_hours && first.start() == origin_) text += " (or use time step " + hours_option(length) + ")";
       return text;
     }
-    return text + ", one every " + duration_text(*spacing_) + ": the other " + duration_text(step_ - length) +
-           " of each " + duration_adjective(step_) + " step are not in the file; take the records of " +
-           every_text(length) + " and make " + duration_adjective(step_) + " amounts with " +
-           accumulate_command(step_, input);
+    if (whole_hours && first.start() >= origin_) return text + frame + ": use time step " + hours_option(length);
   }
-  if (tiled && length % kHour == 0) return text + frame + ": use time step " + hours_option(length);
-  return text + (spacing_ ? ", one every " + duration_text(*spacing_) : std::string()) + frame +
-         ": each record must hold exactly its frame's " + duration_adjective(step_) + " step";
+  if (length < step_ && spacing_ && *spacing_ > length) {
+    // One period every few: the rest of each step is in no record of the file.
+    const std::int64_t spacing = *spacing_;
+    text +=
+        ", one every " + duration_text(spacing) + ": the other " + duration_text(spacing - length) +
+        (spacing == step_ ? " of each " + duration_adjective(step_) + " step" : " of every " + duration_text(spacing)) +
+        " are not in the file; ";
+    if (!accumulations) return text + "download records that hold the whole " + duration_adjective(step_) + " steps";
+    return text + "download the records of " + every_text(length) + " and make " + duration_adjective(step_) +
+           " amounts of them with " + accumulate_command(step_, "DOWNLOADED.grb");
+  }
+  if (length > step_ && tiled && whole_hours && floor_mod(first.start() - origin_, length) == 0) {
+    if (accumulations && first.start() < origin_) {
+      return text + frame + ": make " + duration_adjective(length) + " amounts of the year's steps with " +
+             accumulate_command(length, input) + ", then use time step " + hours_option(length);
+    }
+    return text + frame + ": use time step " + hours_option(length);
+  }
+  return text + (spacing_ && *spacing_ > 0 ? ", one every " + duration_text(*spacing_) : std::string()) + frame +
+         ": each record must hold exactly its frame's " + duration_adjective(step_) + " step; download records of " +
+         duration_text(step_) + " each";
 }
 
 std::string LayoutSurvey::off_steps_text(const std::string& input) const {
   const RecordTime& first = first_->time;
   const std::string words = " (" + time_range_words(first.range) + ")";
   if (first.range.holds == Holds::instant) {
-    return "records are valid at " + clock_list(clocks_, more_clocks_, "and") + words +
-           ", but a frame stands for the step from " + step_starts_text(step_, "or") +
-           " and its record must be valid at the step's start: take the records valid at " +
-           step_starts_text(step_, "and");
+    const std::string text = "records are valid at " + clock_list(clocks_, more_clocks_, "and") + words +
+                             ", but a frame stands for the step from " + step_starts_text(step_, "or") +
+                             " and its record must be valid at the step's start: ";
+    // Records at some of the step starts among the others (hourly analyses for 6-hour frames)
+    // are kept by their validity time; else they must be downloaded.
+    std::string times;
+    bool some_held = false;
+    if (kDay % step_ == 0) {
+      for (std::int64_t t = 0; t < kDay; t += step_) {
+        some_held = some_held || std::binary_search(clocks_.begin(), clocks_.end(), t);
+        if (!times.empty()) times += '/';
+        times += std::to_string(t / kHour * 100);
+      }
+    }
+    if (some_held) {
+      return text + "keep the records valid at " + step_starts_text(step_, "and") + " with `grib_copy -w " +
+             "validityTime=" + times + " " + input + " OUT`";
+    }
+    return text + "download the records valid at " + step_starts_text(step_, "and");
   }
-  return "records hold the " + duration_adjective(first.length()) + " steps from " +
-         clock_list(clocks_, more_clocks_, "and") + words + ", but a frame holds the step from " +
-         step_starts_text(step_, "or") + ": each record must hold exactly its frame's step; make such steps from " +
-         "shorter records with " + accumulate_command(step_, input);
+  const std::string text = "records hold the " + duration_adjective(first.length()) + " steps from " +
+                           clock_list(clocks_, more_clocks_, "and") + words + ", but a frame holds the step from " +
+                           step_starts_text(step_, "or") + ": such steps cannot be made of them; ";
+  if (first.range.kind != "accum")
+    return text + "download records that hold the steps from " + step_starts_text(step_, "and");
+  return text + "download the rain of shorter periods that fit in them (the hour ending at each hour) and make " +
+         duration_adjective(step_) + " amounts of it with " + accumulate_command(step_, "DOWNLOADED.grb");
 }
 
 std::optional<SurveyFinding> LayoutSurvey::problem(const std::string& input) const {
@@ -182,7 +250,9 @@ std::optional<SurveyFinding> LayoutSurvey::problem(const std::string& input) con
     return SurveyFinding{other_holds_->number,
                          "record 1 holds " + time_range_words(first.range) + " but record " +
                              std::to_string(other_holds_->number) + " holds " + time_range_words(other.range) +
-                             ": the records of a run must all be instants, or all periods of one time step"};
+                             ": the records of a run must all be instants, or all periods of one time step; see "
+                             "what each holds with " +
+                             look_command(input) + " and keep those of one kind"};
   }
   if (first.range.holds == Holds::period) {
     // Ranges of one start and several ends: runs accumulated from a common start, in order or not.
@@ -193,13 +263,7 @@ std::optional<SurveyFinding> LayoutSurvey::problem(const std::string& input) con
     if (shared_start_ || (other_length_ && common_start)) {
       return SurveyFinding{shared_start_ ? shared_start_->number : other_length_->number, since_start_text(input)};
     }
-    if (other_length_) {
-      return SurveyFinding{other_length_->number,
-                           "records hold periods of different lengths: record 1 " + time_range_words(first.range) +
-                               ", record " + std::to_string(other_length_->number) + " " +
-                               time_range_words(other_length_->time.range) + "; each record must hold exactly its " +
-                               "frame's " + duration_adjective(step_) + " step"};
-    }
+    if (other_length_) return SurveyFinding{other_length_->number, lengths_text(input)};
     if (first.length() != step_) return SurveyFinding{1, length_text(input)};
   }
   if (off_steps_) return SurveyFinding{off_steps_->number, off_steps_text(input)};

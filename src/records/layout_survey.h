@@ -31,20 +31,27 @@ struct SurveyFinding {
   std::string text;
 };
 
+// The frames the records are to become: steps of `step` seconds from `origin`, 1 January
+// 00:00 of `year` in seconds from the start of day number 0.
+struct SurveyFrames {
+  std::int32_t year = 0;
+  std::int64_t origin = 0;
+  std::int64_t step = 0;
+};
+
 class LayoutSurvey {
  public:
-  // Steps of `step` seconds from `origin` (seconds from the start of day number 0);
   // `precipitation` for a precipitation run, whose accumulations are rain.
-  LayoutSurvey(std::int64_t origin, std::int64_t step, bool precipitation);
+  LayoutSurvey(SurveyFrames frames, bool precipitation);
 
   // The next record of the file.
   void add(const RecordTime& record);
 
   // The first thing the records hold that the frames cannot (periods since a common start,
   // periods of another length than the step, steps off the frame steps, instants off the step
-  // starts, instants and periods mixed), with what to do; `input` names the file in the
-  // commands suggested. Nothing when every record holds its step (not yet checked: which step;
-  // that is the dates' check).
+  // starts, instants and periods mixed), with what is wrong and the command that mends the
+  // file; `input` names the file in the commands. Nothing when every record holds its step
+  // (not yet checked: which step; that is the dates' check).
   std::optional<SurveyFinding> problem(const std::string& input) const;
 
   // Precipitation held as instants: converted, but the user should know.
@@ -57,10 +64,13 @@ class LayoutSurvey {
   };
   void keep_range(const TimeRange& range);
   void keep_clock(std::int64_t start);
+  std::string accumulate_command(std::int64_t step, const std::string& input) const;
   std::string since_start_text(const std::string& input) const;
+  std::string lengths_text(const std::string& input) const;
   std::string length_text(const std::string& input) const;
   std::string off_steps_text(const std::string& input) const;
 
+  std::int32_t year_;
   std::int64_t origin_;
   std::int64_t step_;
   bool precipitation_;

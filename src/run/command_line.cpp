@@ -30,7 +30,7 @@ std::string usage_text() {
          "The decoder is ./wgrib, else wgrib on the PATH, else the wgrib installed with quillmere.\n"
          "\n"
          "Environment:\n"
-         "  QUILLMERE_RECORD_CHECK=warn  convert records that do not fit the frame calendar, with a warning\n"
+         "  QUILLMERE_RECORD_CHECK=warn  convert, with a warning, where a record check's stop offers it\n"
          "  FORT888, FORT777             other names for the side files fort.888 and fort.777\n"
          "  SOURCE_DATE_EPOCH            a fixed run date and time (seconds since 1970, UTC)\n"
          "  QUILLMERE_PORTABLE=1, QUILLMERE_NO_AVX512=1   keep to the portable loops, or to AVX2\n"

@@ -26,17 +26,21 @@ namespace {
 constexpr std::int32_t kFileIndex = 1;
 constexpr std::int32_t kFileCount = 1;
 
-// Stops the run, before any frame is read, on records that the frame calendar would date wrongly.
+// Stops the run, before any frame is read, on records the frames would hold wrongly. Where
+// converting anyway still gives rightly dated frames (the check says where), the stop offers
+// QUILLMERE_RECORD_CHECK=warn, which turns it into a warning; every other warning of the check
+// follows, so that a run that goes on says what its frames hold.
 void act_on(const ingest::RecordFindings& findings, const std::string& input_name, RecordCheckMode mode) {
-  for (const std::string& warning : findings.warnings) report_warning(warning);
-  if (!findings.stop) return;
-  const Error stop(input_name, findings.stop->record, findings.stop->text);
-  if (mode == RecordCheckMode::warn) {
-    report_warning(stop.report() + " (converted all the same: QUILLMERE_RECORD_CHECK=warn)");
-    return;
+  if (findings.stop) throw Error(input_name, findings.stop->record, findings.stop->text);
+  for (const ingest::RecordFindings::Stop& escapable : findings.escapable) {
+    if (mode != RecordCheckMode::warn) {
+      throw Error(input_name, escapable.record,
+                  escapable.text + " (to convert such a file all the same, set QUILLMERE_RECORD_CHECK=warn)");
+    }
+    report_warning(Error(input_name, escapable.record, escapable.text).report() +
+                   " (converted all the same: QUILLMERE_RECORD_CHECK=warn)");
   }
-  throw Error(input_name, findings.stop->record,
-              findings.stop->text + " (to convert such a file all the same, set QUILLMERE_RECORD_CHECK=warn)");
+  for (const std::string& warning : findings.warnings) report_warning(warning);
 }
 
 }  // namespace

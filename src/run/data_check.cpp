@@ -111,13 +111,14 @@ void check_grid(const grib::GribFacts& f, const Configuration& cfg, Findings& fi
   const double row_edge = southward ? data.north_centre + y_cell / 2 : data.south_centre - y_cell / 2;
   if (!fits(grid.xOrigin, west_edge, data.edge_tolerance, true)) {
     contradict(findings, kXOrigin, number(grid.xOrigin),
-               "the data's west edge is " + number(west_edge) + " (its first column centred at longitude " +
-                   number(data.west_centre) + ", " + degrees(x_cell) + " wide)");
+               "the data's west edge is " + number(grib::simplest_edge(west_edge)) +
+                   " (its first column centred at longitude " + number(data.west_centre) + ", " + degrees(x_cell) +
+                   " wide)");
   }
   if (!fits(grid.yOrigin, row_edge, data.edge_tolerance)) {
     const std::string side = southward ? "north" : "south";
     contradict(findings, kYOrigin, number(grid.yOrigin),
-               "the data's " + side + " edge is " + number(row_edge) + " (its " + side +
+               "the data's " + side + " edge is " + number(grib::simplest_edge(row_edge)) + " (its " + side +
                    "ernmost row centred at latitude " + number(southward ? data.north_centre : data.south_centre) +
                    ", " + degrees(y_cell) + " high)");
   }
@@ -269,11 +270,11 @@ std::optional<Error> kelvin_code_stop(const fields::StepCounts& counts, const Co
   if (kelvin) {
     text += "above 150" + decoded + ": they look like kelvin, but " + code +
             ", not 'dK', so they would be written as 100.00 °C; write dK in that record (" + command +
-            " writes it where the file gives the unit as K)";
+            " writes it where the file gives the unit as K, or gives no temperature's unit and its values are kelvin)";
   } else {
     text += "below 100" + decoded + ": they look like °C already, but " + code +
             ", which would take 273.15 off them; write another code in that record, such as -- (" + command +
-            " writes dK only where the file gives the unit as K)";
+            " writes dK where the file gives the unit as K, or gives no temperature's unit and its values are kelvin)";
   }
   return Error(input, 0, text + "; frame 1 is not written");
 }

@@ -156,12 +156,13 @@ std::vector<Contradiction> contradictions() {
          cdo(f, {"-s", "remapbil,alps.grid", "globe.grb", "alps.grb"});
          configure_for(f, "alps.grb");
        },
-       // GRIB1 keeps the first centres in thousandths: -110.969 and 40.031, 5.031 and 44.031.
+       // GRIB1 keeps the first centres in thousandths (-110.969 and 40.031, 5.031 and 44.031), and
+       // quillmere-cfg writes the corners they allow as the simplest decimals (5 and 44).
        does_not_fit("glb_2017_pcp.grb",
-                    "configuration record 1 (xOrigin) is 4.99975, but the data's west edge is -111.00025 (its first "
-                    "column centred at longitude -110.969, 0.0625 degrees wide); configuration record 2 (yOrigin) is "
-                    "43.99975, but the data's south edge is 39.99975 (its southernmost row centred at latitude "
-                    "40.031, 0.0625 degrees high)")},
+                    "configuration record 1 (xOrigin) is 5, but the data's west edge is -111 (its first column "
+                    "centred at longitude -110.969, 0.0625 degrees wide); configuration record 2 (yOrigin) is 44, but "
+                    "the data's south edge is 40 (its southernmost row centred at latitude 40.031, 0.0625 degrees "
+                    "high)")},
       {"dashes_in_place_of_NW", "glb_2017_pcp.grb",
        [](const Folders& f) {
          make_rain(f, "glb_2017_pcp.grb");
@@ -248,21 +249,25 @@ TEST(KelvinFromTheValues, FrameOneStopsTheRunBeforeItIsWritten) {
       "; what this run wrote is kept in glb_2017_tmp.r2c.partial and glb_nodes.xyz.partial, and the earlier outputs "
       "are as they were\n";
   const Case cases[] = {
-      {"t2m of a NetCDF file through CDO, with quillmere-cfg's configuration",
+      {"t2m of a NetCDF file through CDO, its kelvin code left as --",
        [](const Folders& f) {
          make_sample(f, "t.grb", {"--var", "tmp", "--ni", "8", "--nj", "5"});
-         // A NetCDF variable of no GRIB code, as reanalyses deliver t2m, made GRIB1 again.
+         // A NetCDF variable of no GRIB code, as reanalyses deliver t2m, made GRIB1 again: CDO
+         // writes a parameter of another field (a pressure in Pa here), whose unit says nothing
+         // of kelvin; quillmere-cfg tells dK from the values, and this configuration does not.
          cdo(f, {"-s", "-f", "nc", "copy", "-setname,t2m", "-setcode,-1", "t.grb", "t.nc"});
          cdo(f, {"-s", "-f", "grb", "copy", "t.nc", "glb_2017_tmp.grb"});
          configure_for(f, "glb_2017_tmp.grb");
-         // CDO writes a parameter of another field (a pressure in Pa here), whose unit is not
-         // kelvin: quillmere-cfg writes no dK.
-         EXPECT_NE(f.read("quillmere.cfg").find("\n--  "), std::string::npos) << f.read("quillmere.cfg");
+         std::string cfg = f.read("quillmere.cfg");
+         const std::size_t code = cfg.rfind("\ndK ");
+         ASSERT_NE(code, std::string::npos) << cfg;
+         f.write("quillmere.cfg", cfg.replace(code, 4, "\n-- "));
        },
        "quillmere: glb_2017_tmp.grb: 100% of the temperatures of frame 1 are above 150 as decoded: they look like "
        "kelvin, but configuration record 12 (kelvin code) of quillmere.cfg is '--', not 'dK', so they would be "
        "written as 100.00 °C; write dK in that record (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes it "
-       "where the file gives the unit as K); frame 1 is not written" +
+       "where the file gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is not "
+       "written" +
            partial_note,
        "quillmere: warning: 100% of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but "
        "the kelvin code is '--', not 'dK', so they were not converted to °C\n"},
@@ -275,7 +280,8 @@ TEST(KelvinFromTheValues, FrameOneStopsTheRunBeforeItIsWritten) {
        "quillmere: glb_2017_tmp.grb: 100% of the temperatures of frame 1 are below 100 as decoded: they look like °C "
        "already, but configuration record 12 (kelvin code) of quillmere.cfg is 'dK', which would take 273.15 off "
        "them; write another code in that record, such as -- (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes "
-       "dK only where the file gives the unit as K); frame 1 is not written" +
+       "dK where the file gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is "
+       "not written" +
            partial_note,
        "quillmere: warning: 100% of the temperatures of frame 1 are below 100 as decoded: they look like °C already, "
        "but the kelvin code 'dK' took 273.15 off them\n"},

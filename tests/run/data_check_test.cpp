@@ -116,13 +116,13 @@ TEST(DataCheck, TheGridOfABasinAtOneSixteenthOfADegree) {
              c.grid.xOrigin = -100.0f;
              c.grid.yOrigin = 45.5f;
            },
-           {"configuration record 1 (xOrigin) is -100, but the data's west edge is -111.00025 (its first column "
+           {"configuration record 1 (xOrigin) is -100, but the data's west edge is -111 (its first column "
             "centred at longitude -110.969, 0.0625 degrees wide)",
-            "configuration record 2 (yOrigin) is 45.5, but the data's south edge is 39.99975 (its southernmost row "
+            "configuration record 2 (yOrigin) is 45.5, but the data's south edge is 40 (its southernmost row "
             "centred at latitude 40.031, 0.0625 degrees high)"}},
           {"a corner a cell off, at the first cell's centre",
            [](grib::GribFacts&, Configuration& c) { c.grid.xOrigin = -110.96875f; },
-           {"configuration record 1 (xOrigin) is -110.96875, but the data's west edge is -111.00025 (its first "
+           {"configuration record 1 (xOrigin) is -110.96875, but the data's west edge is -111 (its first "
             "column centred at longitude -110.969, 0.0625 degrees wide)"}},
           {"NW for rows stored south to north",
            [](grib::GribFacts&, Configuration& c) { c.domain_code = "NW"; },
@@ -148,7 +148,7 @@ TEST(DataCheck, TheGridOfABasinAtOneSixteenthOfADegree) {
              c.grid.yDelta = -0.0625f;
              c.domain_code = "NW";
            },
-           {"configuration record 2 (yOrigin) is 40, but the data's north edge is 52.50025 (its northernmost row "
+           {"configuration record 2 (yOrigin) is 40, but the data's north edge is 52.5 (its northernmost row "
             "centred at latitude 52.469, 0.0625 degrees high)"}},
           {"columns westwards",
            [](grib::GribFacts&, Configuration& c) { c.grid.xDelta = -0.0625f; },
@@ -345,14 +345,14 @@ TEST(KelvinCodeStop, MoreThanHalfOfFrameOneTells) {
        "glb_2017_tmp.grb: 100% of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but "
        "configuration record 12 (kelvin code) of quillmere.cfg is '--', not 'dK', so they would be written as 100.00 "
        "°C; write dK in that record (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes it where the file "
-       "gives the unit as K); frame 1 is not written"},
+       "gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is not written"},
       {"dk",
        1.0f,
        {.first_frame_values = 40, .above_150 = 21},
        "glb_2017_tmp.grb: 52% of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but "
        "configuration record 12 (kelvin code) of quillmere.cfg is 'dk', not 'dK', so they would be written as 100.00 "
        "°C; write dK in that record (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes it where the file "
-       "gives the unit as K); frame 1 is not written"},
+       "gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is not written"},
       {"--", 1.0f, {.first_frame_values = 40, .above_150 = 20}, ""},  // half is not more than half
       {"dK", 1.0f, {.first_frame_values = 40, .above_150 = 40}, ""},
       {"dK",
@@ -361,7 +361,9 @@ TEST(KelvinCodeStop, MoreThanHalfOfFrameOneTells) {
        "glb_2017_tmp.grb: 75% of the temperatures of frame 1 are below 100 as decoded and scaled by 0.01: they look "
        "like °C already, but configuration record 12 (kelvin code) of quillmere.cfg is 'dK', which would take 273.15 "
        "off them; write another code in that record, such as -- (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` "
-       "writes dK only where the file gives the unit as K); frame 1 is not written"},
+       "writes dK where the file gives the unit as K, or gives no temperature's unit and its values are kelvin); frame "
+       "1 "
+       "is not written"},
       {"--", 1.0f, {.first_frame_values = 40, .below_100 = 40}, ""},
       {"dK", 1.0f, {.first_frame_values = 40, .below_100 = 20}, ""},
   };

@@ -40,7 +40,9 @@ test_real_conversions() {
   # Five records of a year: quillmere warns that the frames stop after frame 5.
   expect_match "pcp summary" "^glb_2017_pcp\.grb +frames +5  exit +0  warnings +1 +$seconds  $t/out dir/glb_2017_pcp$" "$out"
   expect_match "tmp summary" "^glb_2018_tmp\.grb +frames +5  exit +0  warnings +1 +$seconds  $t/out dir/glb_2018_tmp$" "$out"
-  expect_match "broken summary" "^glb_2019_pcp\.grb +frames +0  exit +1  warnings +0 +$seconds  $t/out dir/glb_2019_pcp$" "$out"
+  # The file cut short: quillmere warns that ecCodes cannot read it to check the configuration,
+  # then the decoder fails on it.
+  expect_match "broken summary" "^glb_2019_pcp\.grb +frames +0  exit +1  warnings +1 +$seconds  $t/out dir/glb_2019_pcp$" "$out"
   # The decoder failed before the first frame: the run had begun its frame file alone.
   expect_eq "broken: its partial output, on the next line" "  partial: glb_2019_pcp.r2c.partial" \
     "$(grep -A 1 '^glb_2019_pcp\.grb ' <<<"$out" | tail -n +2)"
@@ -125,13 +127,15 @@ test_warnings_counted() {
     "glb_2015_pcp.grb                 frames   1460  exit   0  warnings   0  S  $t/runs/glb_2015_pcp
 glb_2016_pcp.grb                 frames   1460  exit   0  warnings   1  S  $t/runs/glb_2016_pcp
 glb_2017_pcp.grb                 frames      5  exit   0  warnings   2  S  $t/runs/glb_2017_pcp
-glb_2019_pcp.grb                 frames      0  exit   1  warnings   0  S  $t/runs/glb_2019_pcp
+glb_2019_pcp.grb                 frames      0  exit   1  warnings   1  S  $t/runs/glb_2019_pcp
   partial: glb_2019_pcp.r2c.partial
 convert-many: 4 files, 3 converted (2 with warnings), 1 failed" "$(sed -E 's/  +[0-9]+\.[0-9] s  /  S  /' <<<"$out")"
   # What was counted: quillmere's warnings, as errors.txt keeps them.
   expect_match "warnings: the leap year's" "^quillmere: warning: 4 records are not converted " \
     "$(cat runs/glb_2016_pcp/errors.txt)"
   expect_eq "warnings: the short year's" "2" "$(grep -c '^quillmere: warning: ' runs/glb_2017_pcp/errors.txt)"
+  expect_match "warnings: the cut file's" "^quillmere: warning: glb_2019_pcp\.grb: .* so quillmere\.cfg is not checked against its data" \
+    "$(cat runs/glb_2019_pcp/errors.txt)"
 }
 
 # --- a stand-in quillmere: how many run at once, what it is given ---------------------------

@@ -292,7 +292,7 @@ test_job_array() {
   log=$(log_of "$job" 1)
   expect_match "failed task: summary" \
     "^glb_2017_pcp\.grb +frames +0  exit +1  warnings +0 +$seconds  $t/runs/glb_2017_pcp$" "$log"
-  expect_match "failed task: the reason" "^quillmere: glb_2017_pcp\.grb, record 3: holds 2017-01-01 18:00 to 2017-01-02 00:00, expected 2017-01-01 12:00 to 2017-01-01 18:00 .*a record is missing" "$log"
+  expect_match "failed task: the reason" "^quillmere: glb_2017_pcp\.grb, record 3: holds 2017-01-01 18:00 to 2017-01-02 00:00, expected 2017-01-01 12:00 to 2017-01-01 18:00 .*: the file lacks the step from 2017-01-01 12:00 to 2017-01-01 18:00: download it" "$log"
   expect_match "failed task: failed line" "^convert-years: task 1 failed \(exit 1\): data/glb_2017_pcp\.grb, in runs/glb_2017_pcp$" "$log"
   expect_match "failed task: its partial output" "^convert-years: task 1 left partial output in runs/glb_2017_pcp: glb_2017_pcp\.r2c\.partial$" "$log"
   grep -q 'converted:' <<<"$log" && fail "failed task: a converted line"

@@ -63,15 +63,9 @@ std::string degrees(double value) {
   return number(value) + (value == 1 ? " degree" : " degrees");
 }
 
-// GRIB1 keeps the first centre to a thousandth of a degree, so the corner worked out from it may
-// be off by half of one (-110.00025 for a 1/16 degree grid from -110): it is written as the
-// simplest decimal that close, less a float's precision at 360 degrees (quillmere reads it as a
-// float), so that it stays within the data's corner for quillmere's own check.
-constexpr double kCornerTolerance = 0.0005 - 0.00003;
-
 // A corner and where it comes from: `centre` of the first row or column less half a cell.
 std::pair<double, std::string> corner(double edge, double centre, double cell) {
-  const double simplest = grib::simplest_decimal(edge, kCornerTolerance);
+  const double simplest = grib::simplest_edge(edge);
   const bool rounded = std::fabs(simplest - edge) > 1e-9;
   return {simplest, number(centre) + (rounded ? ", rounded to a thousandth of a degree," : "") + " minus half of " +
                         degrees(cell)};
@@ -170,13 +164,17 @@ std::optional<Refusal> grid_refusal(const GribFacts& f) {
 
 // What the user should know of the records with steps of `step_hours`, or why they do not
 // hold one step each: what they hold, against frames of that step from 00:00 on 1 January of
-// the year of record 1's step (of `precipitation`, rain held as instants is told).
+// the year record 1 counts to (of `precipitation`, rain held as instants is told).
 std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts& f, long step_hours,
                                                                 bool precipitation) {
   std::vector<std::string> warnings;
   if (f.times.empty()) return warnings;
-  const std::int32_t year = year_of(f.times.front().start());
-  records::LayoutSurvey survey(std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay, step_hours * kHour,
+  // The year whose frames the records are for: that of record 1's end, so that the hour ending
+  // at 1 January 00:00 (the first record of an ERA5 year) counts to the year it begins.
+  const std::int32_t year = year_of(f.times.front().end());
+  records::LayoutSurvey survey({.year = year,
+                                .origin = std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay,
+                                .step = step_hours * kHour},
                                precipitation);
   for (const records::RecordTime& time : f.times) survey.add(time);
   if (const std::optional<records::SurveyFinding> problem = survey.problem(f.file)) return Refusal{problem->text};

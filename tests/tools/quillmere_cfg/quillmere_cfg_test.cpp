@@ -205,8 +205,8 @@ TEST(QuillmereCfg, GridsR2cCannotHoldAreRefusedWithTheCommandThatFixesThem) {
       // Times in minutes are read from the octets, without a word from ecCodes on standard error.
       {"half past", two_records({{"indicatorOfUnitOfTimeRange", 0}, {"P1", 30}}),
        "quillmere-cfg: in.grb: records are valid at 00:30 and 06:30 UTC (instant 30m), but a frame stands for the "
-       "step from 00, 06, 12 or 18 UTC and its record must be valid at the step's start: take the records valid at "
-       "00, 06, 12 and 18 UTC\n"},
+       "step from 00, 06, 12 or 18 UTC and its record must be valid at the step's start: download the records valid "
+       "at 00, 06, 12 and 18 UTC\n"},
   };
   for (const Case& c : cases) {
     WorkFolder folder;
@@ -254,7 +254,7 @@ TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
        1,
        "quillmere-cfg: in.grb: records are accumulated since the forecast start (0-3, 0-6, 0-9, 0-12 from 00 and 12 "
        "UTC), not over one time step each: de-accumulate them into 3-hour amounts with `quillmere-accumulate --step 3 "
-       "in.grb OUT`\n",
+       "--year 2017 in.grb OUT`\n",
        ""},
       {"since 00 UTC",
        {"--var", "pcp", "--layout", "day", "--step-hours", "1"},
@@ -271,8 +271,10 @@ TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
       {"one hour every 6",
        {"--var", "pcp", "--layout", "last-hour"},
        1,
+       // Record 1 is the hour ending at 1 January 00:00: the steps to make are those of 2017.
        "quillmere-cfg: in.grb: records hold the rain of 1 hour each (accum 0-1), one every 6 hours: the other 5 "
-       "hours of each 6-hour step are not in the file",
+       "hours of each 6-hour step are not in the file; download the records of every hour and make 6-hour amounts "
+       "of them with `quillmere-accumulate --step 6 --year 2017 DOWNLOADED.grb OUT`\n",
        ""},
       {"instants off the steps",
        {"--var", "tmp", "--start-hour", "3"},

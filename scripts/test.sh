@@ -5,7 +5,8 @@
 # warnings are errors in these builds (QUILLMERE_WERROR=OFF in the environment makes them
 # warnings again).
 #   scripts/test.sh --fast   the everyday loop: the Release build, and its tests but the long
-#                            float sweeps (CTest label exhaustive)
+#                            checks (CTest label exhaustive: the float sweeps, and every command
+#                            a stop names run on whole years)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QUILLMERE_WERROR=${QUILLMERE_WERROR:-ON}

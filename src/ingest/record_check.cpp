@@ -298,7 +298,15 @@ std::string RecordCheck::other_year_text(std::optional<std::int64_t> start, bool
 std::optional<RecordCheck::Problem> RecordCheck::year_problem() const {
   const std::int64_t origin = year_start(calendar_);
   const std::int64_t start = first_time_.start();
-  if (start == origin) return std::nullopt;
+  if (start == origin) {
+    // The inventory line's two digits of the year fit the run year; the record's own octets may
+    // still say another century (2018's records in a file named glb_1918_pcp.grb).
+    const std::optional<std::int64_t> own = first_start_in_its_century();
+    if (!own || calendar::year_of(*own) == calendar_.year) return std::nullopt;
+    const std::int32_t records_year = calendar::year_of(*own);
+    return Problem{{1, other_year_text(own, days_of(records_year) == days_of(calendar_.year))},
+                   days_of(records_year) == days_of(calendar_.year)};
+  }
   if (start < origin && year_start_record_) return Problem{{1, early_start_text()}, false};
   if (calendar::year_of(start) == calendar_.year) return Problem{{1, late_start_text()}, false};
   // Another year's records: converted as the run year's, they are rightly dated within the year

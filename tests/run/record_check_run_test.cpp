@@ -291,6 +291,25 @@ std::vector<Case> cases() {
                    "quillmere: warning: the file holds 8 records for the year's 1460 frames: the frames stop after "
                    "frame 8\n",
                8}},
+      // The two digits of the inventory line's year fit the name; the record's own octets say
+      // another century.
+      {"wrong_century", "glb_1918_pcp.grb",
+       [](const WorkFolder& f, const std::string& grib) {
+         make_sample(f, grib, {"--var", "pcp", "--year", "2018", "--frames", "8"});
+       },
+       1,
+       stopped_unless_warned("glb_1918_pcp.grb", 1,
+                             "holds 2018-01-01 00:00 to 2018-01-01 06:00 (d=18010100): the records are of 2018, but "
+                             "the file name says 1918 (characters 5 to 8), and the frames are dated by it: name the "
+                             "file after its records' year, `mv glb_1918_pcp.grb glb_2018_pcp.grb`"),
+       0,
+       Escaped{warned("glb_1918_pcp.grb", 1,
+                      "holds 2018-01-01 00:00 to 2018-01-01 06:00 (d=18010100): the records are of 2018, but the file "
+                      "name says 1918 (characters 5 to 8), and the frames are dated by it: name the file after its "
+                      "records' year, `mv glb_1918_pcp.grb glb_2018_pcp.grb`") +
+                   "quillmere: warning: the file holds 8 records for the year's 1460 frames: the frames stop after "
+                   "frame 8, the record of the step from 1918-01-02 18:00\n",
+               8}},
       {"leap_year_named_2017", "glb_2017_pcp.grb",
        [](const WorkFolder& f, const std::string& grib) {
          make_sample(f, grib, {"--var", "pcp", "--year", "2016", "--frames", "8"});

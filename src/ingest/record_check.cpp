@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "calendar/gregorian_calendar.h"
 #include "ingest/reference_year.h"
@@ -303,9 +304,9 @@ std::optional<RecordCheck::Problem> RecordCheck::year_problem() const {
     // still say another century (2018's records in a file named glb_1918_pcp.grb).
     const std::optional<std::int64_t> own = first_start_in_its_century();
     if (!own || calendar::year_of(*own) == calendar_.year) return std::nullopt;
-    const std::int32_t records_year = calendar::year_of(*own);
-    return Problem{{1, other_year_text(own, days_of(records_year) == days_of(calendar_.year))},
-                   days_of(records_year) == days_of(calendar_.year)};
+    const bool laid_out = days_of(calendar::year_of(*own)) == days_of(calendar_.year);
+    std::string text = other_year_text(own, laid_out);
+    return Problem{{1, std::move(text)}, laid_out};
   }
   if (start < origin && year_start_record_) return Problem{{1, early_start_text()}, false};
   if (calendar::year_of(start) == calendar_.year) return Problem{{1, late_start_text()}, false};
@@ -316,7 +317,8 @@ std::optional<RecordCheck::Problem> RecordCheck::year_problem() const {
   const std::int32_t records_year = calendar::year_of(held);
   const bool laid_out = held == std::int64_t{calendar::JULIAN(records_year, 1, 1)} * kDay &&
                         days_of(records_year) == days_of(calendar_.year);
-  return Problem{{1, other_year_text(own, laid_out)}, laid_out};
+  std::string text = other_year_text(own, laid_out);
+  return Problem{{1, std::move(text)}, laid_out};
 }
 
 RecordFindings::Stop RecordCheck::order_stop() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/command_requests.h"
 
@@ -15,7 +16,8 @@ namespace quillmere_accumulate {
 struct Options {
   std::optional<std::int64_t> step_hours;
   std::optional<std::int32_t> year;
-  std::string input;
+  std::optional<std::int64_t> hours_ending;  // what a record holding no period holds
+  std::vector<std::string> inputs;           // read in turn as one stream
   std::string output;
 };
 

@@ -4,13 +4,17 @@
 // the periods between consecutive ends (the first record of a run is its own amount). Those
 // elementary periods must follow one another without overlap or gap; they are summed into steps
 // of a fixed length aligned to 00:00 of 1 January, and each complete step is handed on. One run's
-// last values and one step's sums are held, whatever the number of records.
+// last values and one step's sums are held, whatever the number of records. With a year, the
+// records wholly outside it are left out before their periods are checked: those before it only
+// stand as the start of their run's next difference (a forecast begun on 31 December), those
+// after it are not looked at (next year's file, read for its first hour).
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillmere_accumulate {
@@ -18,12 +22,13 @@ namespace quillmere_accumulate {
 // One record's period and values. Times are seconds from the start of day number 0; missing
 // cells hold NaN.
 struct Record {
+  std::string_view file;    // for messages
   std::int64_t number = 0;  // in the file, counted from 1, for messages
   std::int64_t start = 0;
   std::int64_t end = 0;
-  std::string words;  // "accum 0-6", for messages
-  std::span<const double> values;
-  double precision = 0;  // of the packing: a stored value is within half of it of the true one
+  std::string words;               // "accum 0-6", for messages
+  std::span<const double> values;  // empty for a record after the year, which is not decoded
+  double precision = 0;            // of the packing: a stored value is within half of it of the true one
 };
 
 // Where complete steps go.
@@ -39,14 +44,30 @@ struct Settings {
   std::optional<std::int32_t> year;  // keep only the steps starting in it
 };
 
+// 00:00 of 1 January of `year` and of the year after, in seconds from the start of day number 0.
+std::int64_t year_start(std::int32_t year);
+
+// A step left out because records at either end of the input do not reach its ends: the hours
+// it holds, from `held_from` to `held_to`.
+struct IncompleteStep {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::int64_t held_from = 0;
+  std::int64_t held_to = 0;
+};
+
 // What was done, for the summary line.
 struct Summary {
   std::int64_t records = 0;
-  std::int64_t steps = 0;           // handed on
-  std::int64_t incomplete = 0;      // steps left out at either end of the file
-  std::int64_t outside_year = 0;    // complete steps left out by the year
-  std::int64_t cells_set_to_0 = 0;  // negative differences within the packing precision
+  std::int64_t steps = 0;                        // handed on
+  std::int64_t incomplete = 0;                   // steps left out at either end of the input
+  std::vector<IncompleteStep> incomplete_steps;  // the first few of them
+  std::int64_t outside_year = 0;                 // steps of other years left out
+  std::int64_t records_outside_year = 0;         // records wholly outside the year, left out
+  std::int64_t empty_periods = 0;                // records holding no time (a forecast's step 0, CDO's accum 0-0)
+  std::int64_t cells_set_to_0 = 0;               // negative differences within the packing precision
   std::int64_t step_seconds = 0;
+  bool means = false;                    // the records were averages, and the steps are written as mean rates
   std::int64_t longest_run = 0;          // records in the longest accumulation run
   bool runs_from_midnight = true;        // every run starts at 00 UTC and spans a day at most
   std::vector<std::int64_t> run_starts;  // times of day (seconds) the runs start at, a few
@@ -58,8 +79,12 @@ class Accumulation {
   // cannot be, e.g. a step that is not a whole number of hours.
   Accumulation(Settings settings, std::size_t cells, std::string input, StepSink& sink);
 
-  // The next record of the file. Throws quillmere::Error naming `input` and the record when
-  // the records do not make amounts: periods that overlap or leave a gap, a step that would
+  // Whether a record of that period is used at all: with a year, one starting after it is not,
+  // and its values need not be decoded.
+  bool wanted(std::int64_t start) const;
+
+  // The next record of the input. Throws quillmere::Error naming the record's file and number
+  // when the records do not make amounts: periods that overlap or leave a gap, a step that would
   // cut a period, a difference that is negative beyond the packing precision.
   void add(const Record& record);
 
@@ -67,6 +92,11 @@ class Accumulation {
   Summary finish();
 
  private:
+  void check_cells(const Record& record) const;
+  // A record before the year: the start of its run's next difference, nothing more.
+  void keep_as_run_start(const Record& record);
+  void difference(const Record& record);
+  void start_run(const Record& record);
   void elementary(const Record& record, std::int64_t start, std::int64_t end, std::span<const double> amounts);
   void close_step();
 
@@ -77,12 +107,15 @@ class Accumulation {
   Summary summary_;
   std::int64_t origin_ = 0;  // 00:00 of 1 January of the steps' year
   bool origin_set_ = false;
+  std::int64_t year_begin_ = 0;  // with a year: its first second and the first after it
+  std::int64_t year_end_ = 0;
 
   // The accumulation run going on: its start, its last record's end and values.
   std::optional<std::int64_t> run_start_;
   std::int64_t run_end_ = 0;
   std::int64_t run_records_ = 0;
   std::int64_t run_last_record_ = 0;
+  std::string_view run_last_file_;
   std::string run_last_words_;
   double run_precision_ = 0;
   std::vector<double> run_values_;
@@ -91,12 +124,14 @@ class Accumulation {
   // The elementary periods so far: where the last ended, from which record.
   std::optional<std::int64_t> elementary_end_;
   std::int64_t elementary_record_ = 0;
+  std::string_view elementary_file_;
   std::string elementary_words_;
 
   // The step being summed.
   std::optional<std::int64_t> step_start_;
-  std::int64_t covered_ = 0;  // up to where its elementary periods reach
-  bool step_whole_ = false;   // its first elementary period started at its start
+  std::int64_t held_from_ = 0;  // where its first elementary period starts
+  std::int64_t covered_ = 0;    // up to where its elementary periods reach
+  bool step_whole_ = false;     // its first elementary period started at its start
   std::vector<double> sums_;
 };
 

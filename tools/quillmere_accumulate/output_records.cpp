@@ -17,11 +17,22 @@ constexpr long kLeastBits = 16;
 
 }  // namespace
 
-OutputRecords::OutputRecords(std::string path, grib_handle* first, long bits, bool bitmap)
+OutputRecords::OutputRecords(std::string path, grib_handle* first, long bits, bool bitmap, bool means)
     : path_(std::move(path)),
       handle_(codes_handle_clone(first), &codes_handle_delete),
+      means_(means),
       file_(quillmere::output::StagedFile::create(path_)) {
   if (!handle_) throw quillmere::Error(path_, 0, "cannot copy the input's first record");
+  long edition = 1;
+  codes_get_long(handle_.get(), "edition", &edition);
+  if (edition != 1) {
+    // The records written are GRIB1, which quillmere's decoder reads: ecCodes maps the GRIB2
+    // field to its GRIB1 parameter, as grib_set -s edition=1 does.
+    if (const int e = codes_set_long(handle_.get(), "edition", 1); e != CODES_SUCCESS) {
+      throw quillmere::Error(path_, 0,
+                             std::string("cannot write the GRIB2 field as GRIB1: ") + codes_get_error_message(e));
+    }
+  }
   set_long("bitsPerValue", std::max(bits, kLeastBits));
   if (bitmap) {
     if (const int e = codes_set_double(handle_.get(), "missingValue", kMissing); e != CODES_SUCCESS) {
@@ -55,12 +66,17 @@ void OutputRecords::step(std::int64_t start, std::int64_t end, std::span<const d
   set_long("dataDate", year * 10000L + month * 100L + day);
   set_long("dataTime", static_cast<long>(in_day / 3600 * 100 + in_day % 3600 / 60));
   set_long("indicatorOfUnitOfTimeRange", in_days ? 2 : 1);
-  set_long("timeRangeIndicator", 4);
+  set_long("timeRangeIndicator", means_ ? 3 : 4);
   set_long("P1", 0);
   set_long("P2", static_cast<long>(in_days ? hours / 24 : hours));
   coded_.assign(amounts.begin(), amounts.end());
+  const double seconds = static_cast<double>(end - start);
   for (double& v : coded_) {
-    if (std::isnan(v)) v = kMissing;
+    if (std::isnan(v)) {
+      v = kMissing;
+    } else if (means_) {
+      v /= seconds;
+    }
   }
   if (const int e = codes_set_double_array(handle_.get(), "values", coded_.data(), coded_.size()); e != CODES_SUCCESS) {
     throw quillmere::Error(path_, 0, std::string("cannot encode the amounts: ") + codes_get_error_message(e));

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                "48",
                "ecmwf",
                "one accumulation per record; 49 records read, 8 steps of 6 hours written to glb_2017_pcp.grb; 1 "
-               "incomplete steps at the ends left out"},
+               "records outside 2017 left out"},
         Layout{"per_step",
                {"--layout", "step"},
                "6",
@@ -170,13 +170,16 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
        },
        {},
        "quillmere-accumulate: in.grb, record 1: holds an instant (instant 0), not the amount of a period: the records "
-       "are not accumulations\n"},
-      {"mean rates",
+       "are not accumulations; if each holds the amount of the hours ending at its time (a file made by CDO from "
+       "NetCDF), give --hours-ending HOURS\n"},
+      {"differences",
        [](const WorkFolder& f) {
-         make_rain(f, "in.grb", {"--layout", "rate", "--frames", "4"});
+         make_rain(f, "all.grb", {"--frames", "4"});
+         run_ok(f.path(), GRIB_SET_BINARY, {"-s", "timeRangeIndicator=5", "all.grb", "in.grb"});
        },
        {},
-       "quillmere-accumulate: in.grb, record 1: holds averages (avg 0-6), not accumulations"},
+       "quillmere-accumulate: in.grb, record 1: holds differences (diff 0-6), not accumulations or averages: the "
+       "records cannot make amounts\n"},
       {"a step removed",
        [](const WorkFolder& f) {
          make_rain(f, "all.grb", {"--frames", "4"});
@@ -319,7 +322,11 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     const char* text;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: quillmere-accumulate [--step HOURS] [--year YEAR] IN.grb OUT.grb"},
+      {{"--help"},
+       0,
+       "usage: quillmere-accumulate [--step HOURS] [--year YEAR] [--hours-ending HOURS] IN.grb... OUT.grb"},
+      {{"--hours-ending", "0", "a", "b"}, 2, "--hours-ending takes a whole number of hours, 1 or more"},
+      {{"a.grb", "b.grb", "b.grb"}, 2, "the output would overwrite the input b.grb"},
       {{"--version"}, 0, "quillmere-accumulate (quillmere 1.0"},
       {{}, 2, "quillmere-accumulate: no input file given"},
       {{"in.grb"}, 2, "quillmere-accumulate: no output file given"},

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -35,9 +36,11 @@ double rain(std::int64_t from_hour, std::int64_t to_hour, std::size_t c) {
 
 constexpr std::size_t kCells = 3;
 
-// A record holding the rain from `start_hour` to `end_hour`, as accumulated from `start_hour`.
+// A record holding the rain from `start_hour` to `end_hour`, as accumulated from `start_hour`,
+// in file `file`.
 struct Held {
   std::int64_t start_hour, end_hour;
+  const char* file = "in.grb";
 };
 
 struct Steps : StepSink {
@@ -52,19 +55,35 @@ struct Steps : StepSink {
   std::map<std::int64_t, std::vector<double>> got;  // by the step's first hour
 };
 
-// Feeds `records` (each holding the known rain of its period) and returns the steps and summary.
+// Feeds `records` (each holding the known rain of its period, numbered within its file) and
+// returns the steps and summary. A record the accumulation does not want is given no values, as
+// the reader gives it.
 Summary run(const std::vector<Held>& records, Settings settings, Steps& steps,
             const std::function<void(std::size_t, std::vector<double>&)>& edit = {}) {
   Accumulation accumulation(settings, kCells, "in.grb", steps);
   std::vector<double> values(kCells);
+  std::int64_t number = 0;
   for (std::size_t k = 0; k < records.size(); ++k) {
     const Held& h = records[k];
-    for (std::size_t c = 0; c < kCells; ++c) values[c] = rain(h.start_hour, h.end_hour, c);
+    number = k > 0 && std::string_view(h.file) == records[k - 1].file ? number + 1 : 1;
+    const std::int64_t start = kNewYear2017 + h.start_hour * kHour;
+    values.resize(accumulation.wanted(start) ? kCells : 0);
+    for (std::size_t c = 0; c < values.size(); ++c) values[c] = rain(h.start_hour, h.end_hour, c);
     if (edit) edit(k, values);
-    accumulation.add({static_cast<std::int64_t>(k + 1), kNewYear2017 + h.start_hour * kHour,
-                      kNewYear2017 + h.end_hour * kHour, "accum", values, 0.001});
+    accumulation.add({h.file, number, start, kNewYear2017 + h.end_hour * kHour, "accum", values, 0.001});
   }
   return accumulation.finish();
+}
+
+std::vector<Held> hours(std::int64_t from_hour, std::int64_t to_hour, const char* file = "in.grb") {
+  std::vector<Held> records;
+  for (std::int64_t h = from_hour; h < to_hour; ++h) records.push_back({h, h + 1, file});
+  return records;
+}
+
+std::vector<Held> joined(std::vector<Held> a, const std::vector<Held>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 void expect_known_rain(const Steps& steps, std::int64_t hours, std::int64_t first, std::int64_t count) {
@@ -126,13 +145,74 @@ TEST(Accumulation, EachLayoutGivesTheRainOfEachStep) {
   }
 }
 
-TEST(Accumulation, TheYearKeepsOnlyItsSteps) {
-  // Forecasts from 12 UTC on 31 December 2016 to 12 UTC on 1 January 2017.
+// With a year, the records wholly outside it are left out before their periods are checked:
+// those before it only start their run's next difference, those after it are not decoded.
+TEST(Accumulation, TheYearKeepsOnlyItsRecordsAndSteps) {
+  constexpr std::int64_t kYear = 8760;    // hours of 2017
+  std::vector<Held> era5_land{{-24, 0}};  // the 0-24 of 31 December 2016, valid at the year's start
+  for (const Held& h :
+       forecasts(0, 2, 24, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24})) {
+    era5_land.push_back(h);
+  }
+  struct Case {
+    const char* what;
+    std::vector<Held> records;
+    std::int64_t first;  // hour of the first step
+    std::int64_t count;  // steps
+    std::int64_t records_outside;
+  };
+  const Case cases[] = {
+      {"forecasts from 12 UTC on 31 December", forecasts(-12, 3, 12, {6, 12}), 0, 4, 2},
+      {"a forecast from 18 UTC on 31 December, differenced from its 0-6", forecasts(-6, 3, 12, {3, 6, 9, 12}), 0, 5, 2},
+      {"ERA5-Land: the day before's 0-24 first", era5_land, 0, 8, 1},
+      {"ERA5 hourly: this year's file, then next year's", joined(hours(-1, 6, "era5_2017.grb"), hours(6, 30, "b.grb")),
+       0, 5, 1},
+      {"ERA5 hourly at the year's end: next year's records after its first",
+       joined(hours(kYear - 12, kYear, "a.grb"), hours(kYear, kYear + 8, "b.grb")), kYear - 12, 2, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steps steps;
+    steps.length = 6 * kHour;
+    const Summary s = run(c.records, {.step = 6 * kHour, .year = 2017}, steps);
+    expect_known_rain(steps, 6, c.first, c.count);
+    EXPECT_EQ(s.records_outside_year, c.records_outside);
+    EXPECT_EQ(s.incomplete, 0);
+  }
+  // Without the year, the 0-24 before it is a period of its own, which 6-hour steps would cut.
   Steps steps;
-  steps.length = 6 * kHour;
-  const Summary s = run(forecasts(-12, 3, 12, {6, 12}), {.step = 6 * kHour, .year = 2017}, steps);
-  expect_known_rain(steps, 6, 0, 4);
-  EXPECT_EQ(s.outside_year, 2);
+  EXPECT_THROW(run(era5_land, {.step = 6 * kHour, .year = std::nullopt}, steps), quillmere::Error);
+}
+
+// A step the records reach only partly is left out, with the hours it lacks.
+TEST(Accumulation, AnIncompleteStepIsNamedWithTheHoursItLacks) {
+  constexpr std::int64_t kYear = 8760;
+  struct Case {
+    const char* what;
+    std::vector<Held> records;
+    std::vector<std::vector<std::int64_t>> incomplete;  // start, end, held from, held to, in hours
+  };
+  const Case cases[] = {
+      {"ERA5 hourly without next year's first record",
+       hours(kYear - 12, kYear - 1),
+       {{kYear - 6, kYear, kYear - 6, kYear - 1}}},
+      {"hours missing at the start", hours(2, 12), {{0, 6, 2, 6}}},
+      {"one record inside a step", hours(3, 4), {{0, 6, 3, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steps steps;
+    const Summary s = run(c.records, {.step = 6 * kHour, .year = 2017}, steps);
+    ASSERT_EQ(s.incomplete, static_cast<std::int64_t>(c.incomplete.size()));
+    ASSERT_EQ(s.incomplete_steps.size(), c.incomplete.size());
+    for (std::size_t k = 0; k < c.incomplete.size(); ++k) {
+      const IncompleteStep& got = s.incomplete_steps[k];
+      const std::vector<std::int64_t> in_hours{(got.start - kNewYear2017) / kHour, (got.end - kNewYear2017) / kHour,
+                                               (got.held_from - kNewYear2017) / kHour,
+                                               (got.held_to - kNewYear2017) / kHour};
+      EXPECT_EQ(in_hours, c.incomplete[k]);
+    }
+  }
 }
 
 TEST(Accumulation, AMissingCellIsMissingInEveryStepItContributesTo) {
@@ -189,6 +269,12 @@ TEST(Accumulation, RecordsThatCannotMakeAmountsStopNamingThem) {
        3,
        "records 2 and 3 leave a gap: the amounts of record 2 (accum) reach 2017-01-01 06:00, those of record 3 "
        "(accum) start at 2017-01-01 12:00"},
+      {"a gap between two files",
+       {{0, 3, "a.grb"}, {6, 9, "b.grb"}},
+       {.step = 3 * kHour, .year = std::nullopt},
+       1,
+       "b.grb, record 1: record 1 of a.grb and record 1 leave a gap: the amounts of record 1 of a.grb (accum) reach "
+       "2017-01-01 03:00"},
       {"overlapping periods",
        {{0, 6}, {3, 9}},
        {.step = 6 * kHour, .year = std::nullopt},
@@ -224,9 +310,8 @@ TEST(Accumulation, RecordsThatCannotMakeAmountsStopNamingThem) {
       run(c.records, c.settings, steps);
       FAIL() << "accepted";
     } catch (const quillmere::Error& e) {
-      EXPECT_EQ(e.file(), "in.grb");
       EXPECT_EQ(e.position(), c.record);
-      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+      EXPECT_NE(e.report().find(c.text), std::string::npos) << e.report();
     }
   }
 }

@@ -136,9 +136,19 @@ std::string LayoutSurvey::since_start_text(const std::string& input) const {
   const bool from_midnight =
       clocks_.size() == 1 && clocks_.front() == 0 && !ranges_.empty() && ranges_.back().second <= kDay && step_ < kDay;
   const std::string since = from_midnight ? "since 00 UTC of each day" : "since the forecast start";
-  return "records are accumulated " + since + " (" + list + " from " + clock_list(clocks_, more_clocks_, "and") +
-         "), not over one time step each: de-accumulate them into " + duration_adjective(step_) + " amounts with " +
-         accumulate_command(step_, input);
+  const std::string held =
+      " (" + list + " from " + clock_list(clocks_, more_clocks_, "and") + "), not over one time step each";
+  const std::string kind = first_->time.range.kind;
+  if (kind == "avg") {
+    // Running means: the mean since the start times the hours since it is the amount since it.
+    return "records are averaged " + since + held + ": make " + duration_adjective(step_) + " means of them with " +
+           accumulate_command(step_, input);
+  }
+  if (kind != "accum")
+    return "records hold " + kind_noun(first_->time.range) + " " + since + held + ": see what each holds with " +
+           look_command(input);
+  return "records are accumulated " + since + held + ": de-accumulate them into " + duration_adjective(step_) +
+         " amounts with " + accumulate_command(step_, input);
 }
 
 std::string LayoutSurvey::lengths_text(const std::string& input) const {
@@ -161,6 +171,17 @@ std::string LayoutSurvey::length_text(const std::string& input) const {
   const RecordTime& first = first_->time;
   const std::int64_t length = first.length();
   const std::string words = time_range_words(first.range);
+  if (length == 0 && first.range.kind == "accum") {
+    // CDO writes a NetCDF amount (ERA5's tp from the CDS) with an empty period: each record holds
+    // the hours up to its time, which nothing in the file says.
+    const std::string hours =
+        spacing_ && *spacing_ > 0 && *spacing_ % kHour == 0 ? hours_option(*spacing_) : std::string("HOURS");
+    return "records hold accumulations over no time (" + words + "), as CDO writes an amount from NetCDF that " +
+           "says nothing of its period: when each record holds the rain of the " +
+           (hours == "HOURS" ? std::string("HOURS") : duration_text(*spacing_)) + " up to its time, make " +
+           duration_adjective(step_) + " amounts with `quillmere-accumulate " + "--hours-ending " + hours + " --step " +
+           hours_option(step_) + " --year " + std::to_string(year_) + " " + input + " OUT`";
+  }
   if (length == 0) {
     const std::string text = "records hold " + kind_noun(first.range) + " over no time (" + words +
                              "): an empty period cannot be a frame's " + duration_adjective(step_) +

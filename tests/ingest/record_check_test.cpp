@@ -371,6 +371,13 @@ TEST(RecordCheck, StopsNameTheRecordWhatIsWrongAndTheCommandThatMendsTheFile) {
        "records hold averages over no time (avg 0): an empty period cannot be a frame's 6-hour step; a tool that "
        "rewrote the file may have dropped the period (CDO does so to averages): when each record holds the 6 hours "
        "from its reference time, `grib_set -s indicatorOfUnitOfTimeRange=1,P1=0,P2=6 in.grb OUT` restores it"},
+      {"hourly amounts with no period (CDO on a NetCDF tp)",
+       {accum(1, "17010100", 0, 0), accum(2, "17010101", 0, 0)},
+       kPcp,
+       1,
+       "records hold accumulations over no time (accum 0), as CDO writes an amount from NetCDF that says nothing "
+       "of its period: when each record holds the rain of the 1 hour up to its time, make 6-hour amounts with "
+       "`quillmere-accumulate --hours-ending 1 --step 6 --year 2017 in.grb OUT`"},
       {"periods of two lengths",
        {accum(1, "17010100", 0, 6), accum(2, "17010106", 0, 6), accum(3, "17010112", 6, 18)},
        kPcp,

@@ -74,6 +74,21 @@ std::pair<double, std::string> corner(double edge, double centre, double cell) {
 constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
 
+// The step of the forcing most runs want, and the README's: what accumulations since a start
+// are de-accumulated into unless --time-step says otherwise.
+constexpr long kForcingHours = 6;
+
+// Whether some record continues the accumulation of the one before it (the same start, a later
+// end): the records are accumulated since a start (a forecast's, or 00 UTC's).
+bool since_a_start(const std::vector<records::RecordTime>& times) {
+  for (std::size_t k = 1; k < times.size(); ++k) {
+    const records::RecordTime& a = times[k - 1];
+    const records::RecordTime& b = times[k];
+    if (a.range.kind == "accum" && b.range.kind == "accum" && a.start() == b.start() && b.end() > a.end()) return true;
+  }
+  return false;
+}
+
 struct TimeStep {
   long hours = 0;
   std::string comment;
@@ -85,6 +100,13 @@ struct TimeStep {
 std::variant<TimeStep, Refusal> time_step(const GribFacts& f, const Settings& settings) {
   if (settings.time_step) return TimeStep{*settings.time_step, "time step in hours (--time-step)"};
   const std::string look = "look at them with `grib_ls -p dataDate,dataTime,stepType,stepRange " + f.file + "`";
+  if (since_a_start(f.times)) {
+    // Their periods are no frame's step; the frames the user wants are, and de-accumulating
+    // makes any step the periods' ends divide: the usual 6-hour forcing.
+    return TimeStep{kForcingHours,
+                    "time step in hours: 6-hour forcing (records are accumulated since a start; "
+                    "give --time-step for another)"};
+  }
   if (!f.times.empty() && f.times.front().range.holds == records::Holds::period) {
     const records::RecordTime& first = f.times.front();
     std::int64_t seconds = first.length();

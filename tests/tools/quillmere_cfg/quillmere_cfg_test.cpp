@@ -253,14 +253,15 @@ TEST(QuillmereCfg, RecordsThatAreNotOneStepEachAreRefused) {
        {"--var", "pcp", "--layout", "forecast", "--step-hours", "3"},
        1,
        "quillmere-cfg: in.grb: records are accumulated since the forecast start (0-3, 0-6, 0-9, 0-12 from 00 and 12 "
-       "UTC), not over one time step each: de-accumulate them into 3-hour amounts with `quillmere-accumulate --step 3 "
+       "UTC), not over one time step each: de-accumulate them into 6-hour amounts with `quillmere-accumulate --step 6 "
        "--year 2017 in.grb OUT`\n",
        ""},
       {"since 00 UTC",
        {"--var", "pcp", "--layout", "day", "--step-hours", "1"},
        1,
        "quillmere-cfg: in.grb: records are accumulated since 00 UTC of each day (0-1, 0-2, 0-3, ..., 0-8 from 00 "
-       "UTC)",
+       "UTC), not over one time step each: de-accumulate them into 6-hour amounts with `quillmere-accumulate --step 6 "
+       "--year 2017 in.grb OUT`\n",
        ""},
       {"buckets",
        {"--var", "pcp", "--layout", "buckets", "--step-hours", "3"},

@@ -116,7 +116,12 @@ std::string summary_line(const Options& options, const Summary& s) {
     line += "; " + std::to_string(s.outside_year) + " steps outside " + std::to_string(*options.year) + " left out";
   }
   line += "; " + std::to_string(s.cells_set_to_0) + " cells set to 0 (negative differences within the packing " +
-          "precision)";
+          "precision";
+  if (s.cells_set_to_0_repacked > 0) {
+    line += ", " + std::to_string(s.cells_set_to_0_repacked) +
+            " of them only within an earlier packing's: a field cropped, regridded or re-packed by CDO";
+  }
+  line += ")";
   return line;
 }
 

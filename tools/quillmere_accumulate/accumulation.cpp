@@ -18,6 +18,9 @@ constexpr std::int64_t kHour = 3600;
 constexpr std::int64_t kDay = 86400;
 constexpr std::size_t kMostRunStarts = 24;
 constexpr std::size_t kMostIncompleteNamed = 4;
+// How much coarser than a record's own an earlier packing may have been: the same bits over a
+// range up to 256 times wider (a global field cropped to a basin).
+constexpr double kEarlierPacking = 256;
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
@@ -131,22 +134,27 @@ void Accumulation::difference(const Record& r) {
             "with `grib_copy -B 'dataDate:i asc,dataTime:i asc,endStep:i asc' " +
             file + " SORTED`");
   }
+  // Two stored values are each within half their packing's step of the values packed. A field
+  // cropped, regridded or re-packed by CDO was packed once before, over a wider range: its
+  // rounding then shows as decreases up to that earlier, coarser step.
   const double tolerance = (run_precision_ + r.precision) / 2 * (1 + 1e-9) + 1e-12;
+  const double repacked = kEarlierPacking * std::max(run_precision_, r.precision) + 1e-12;
   for (std::size_t k = 0; k < cells_; ++k) {
     double amount = r.values[k] - run_values_[k];
     if (amount < 0) {
-      if (-amount > tolerance) {
+      if (-amount > repacked) {
         throw quillmere::Error(
             file, r.number,
             "cell " + std::to_string(k + 1) + " holds " + number_text(r.values[k]) + " at " + date_time_text(r.end) +
                 ", less than the " + number_text(run_values_[k]) + " of " +
                 other_record(run_last_record_, run_last_file_, r.file) + " at " + date_time_text(run_end_) +
-                " in the same accumulation run "
-                "(from " +
-                date_time_text(r.start) + "), by more than the packing precision (" + number_text(tolerance) +
-                "): the records are not accumulated from a common start, as their "
-                "periods say");
+                " in the same accumulation run (from " + date_time_text(r.start) +
+                "), by more than the packing precision (" + number_text(tolerance) +
+                ") or that of a packing before it (" + number_text(repacked) +
+                ", a field cropped or regridded by CDO): the records are not accumulated from a common start, as "
+                "their periods say (two products or two versions mixed, or an accumulation restarted)");
       }
+      if (-amount > tolerance) ++summary_.cells_set_to_0_repacked;
       amount = 0;
       ++summary_.cells_set_to_0;
     }

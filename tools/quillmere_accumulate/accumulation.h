@@ -66,6 +66,7 @@ struct Summary {
   std::int64_t records_outside_year = 0;         // records wholly outside the year, left out
   std::int64_t empty_periods = 0;                // records holding no time (a forecast's step 0, CDO's accum 0-0)
   std::int64_t cells_set_to_0 = 0;               // negative differences within the packing precision
+  std::int64_t cells_set_to_0_repacked = 0;      // of them, within an earlier packing's only
   std::int64_t step_seconds = 0;
   bool means = false;                    // the records were averages, and the steps are written as mean rates
   std::int64_t longest_run = 0;          // records in the longest accumulation run
@@ -85,7 +86,8 @@ class Accumulation {
 
   // The next record of the input. Throws quillmere::Error naming the record's file and number
   // when the records do not make amounts: periods that overlap or leave a gap, a step that would
-  // cut a period, a difference that is negative beyond the packing precision.
+  // cut a period, a difference that is negative beyond the packing precision (allowing for one
+  // earlier packing, up to 256 times coarser).
   void add(const Record& record);
 
   // Ends the file: the last step, when incomplete, is left out. Returns what was done.

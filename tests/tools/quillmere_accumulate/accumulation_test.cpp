@@ -229,28 +229,38 @@ TEST(Accumulation, AMissingCellIsMissingInEveryStepItContributesTo) {
   EXPECT_FALSE(std::isnan(steps.got.at(0)[1]));
 }
 
+// A decrease within the two records' packing precision (0.001 here) is rounding; one within an
+// earlier packing's, up to 256 times coarser (a field cropped by CDO), too, and counted apart;
+// a larger one stops.
 TEST(Accumulation, NegativeDifferencesWithinThePackingAreZeroLargerOnesStop) {
-  Steps steps;
-  steps.length = 3 * kHour;
-  // Cell 1 of 0-6 a little above 0-3 and 0-9: within the precision of 0.001.
-  const Summary s = run(forecasts(0, 1, 12, {3, 6}), {.step = 3 * kHour, .year = std::nullopt}, steps,
-                        [](std::size_t k, std::vector<double>& v) {
-                          if (k == 0) v[0] = v[0] + 0.0009 + rain(3, 6, 0);
-                        });
-  EXPECT_EQ(s.cells_set_to_0, 1);
-  EXPECT_EQ(steps.got.at(3)[0], 0.0);
-  try {
-    Steps more;
-    run(forecasts(0, 1, 12, {3, 6}), {.step = 3 * kHour, .year = std::nullopt}, more,
-        [](std::size_t k, std::vector<double>& v) {
-          if (k == 0) v[1] = v[1] + 0.5 + rain(3, 6, 1);
-        });
-    FAIL() << "a difference of -0.5 was taken";
-  } catch (const quillmere::Error& e) {
-    EXPECT_EQ(e.position(), 2);
-    EXPECT_NE(std::string(e.what()).find("cell 2 holds "), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("the records are not accumulated from a common start"), std::string::npos)
-        << e.what();
+  struct Case {
+    double decrease;
+    std::int64_t set_to_0, repacked;  // -1: stops
+  };
+  const Case cases[] = {{0.0009, 1, 0}, {0.0011, 1, 1}, {0.255, 1, 1}, {0.257, -1, -1}, {0.5, -1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.decrease);
+    Steps steps;
+    steps.length = 3 * kHour;
+    // Cell 1 of 0-3 above 0-6 by the decrease.
+    const auto edit = [&](std::size_t k, std::vector<double>& v) {
+      if (k == 0) v[0] = v[0] + c.decrease + rain(3, 6, 0);
+    };
+    try {
+      const Summary s = run(forecasts(0, 1, 12, {3, 6}), {.step = 3 * kHour, .year = std::nullopt}, steps, edit);
+      EXPECT_EQ(s.cells_set_to_0, c.set_to_0);
+      EXPECT_EQ(s.cells_set_to_0_repacked, c.repacked);
+      EXPECT_EQ(steps.got.at(3)[0], 0.0);
+    } catch (const quillmere::Error& e) {
+      EXPECT_EQ(c.set_to_0, -1) << e.report();
+      EXPECT_EQ(e.position(), 2);
+      EXPECT_NE(e.report().find("cell 1 holds "), std::string::npos) << e.report();
+      EXPECT_NE(e.report().find("by more than the packing precision (0.001) or that of a packing before it (0.256, a "
+                                "field cropped or regridded by CDO): the records are not accumulated from a common "
+                                "start"),
+                std::string::npos)
+          << e.report();
+    }
   }
 }
 

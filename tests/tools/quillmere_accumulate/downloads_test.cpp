@@ -282,6 +282,39 @@ TEST(Downloads, RunningMeansSinceACycleStartMakeTheMeanOfEachStep) {
   expect_steps(folder, "out.grb", 0, 8, 1000.0 / 21600, 3);
 }
 
+// ERA5-Land cropped to a basin by CDO before quillmere-accumulate: CDO re-packs each field over
+// the smaller range, and the first packing's rounding shows as small decreases. They are taken
+// as 0 (and counted); the steps are those of the whole field accumulated, then cropped, within
+// the first packing's precision.
+TEST(Downloads, AccumulationsCroppedByCdoGiveTheStepsOfTheWholeField) {
+  WorkFolder folder;
+  run_ok(folder.path(), MAKE_SAMPLE_GRIB_BINARY,
+         {"--var", "pcp", "--layout", "day", "--step-hours", "1", "--frames", "48", "--coding", "ecmwf", "-o",
+          "land.grb"});
+  run_ok(folder.path(), CDO_BINARY, {"-s", "sellonlatbox,-110,-90,40,60", "land.grb", "crop.grb"});
+  run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"--step", "6", "land.grb", "land6.grb"});
+  run_ok(folder.path(), CDO_BINARY, {"-s", "sellonlatbox,-110,-90,40,60", "land6.grb", "known.grb"});
+  const ProgramResult r = run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"--step", "6", "crop.grb", "out.grb"});
+  EXPECT_NE(r.out.find("8 steps of 6 hours written to out.grb"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" of them only within an earlier packing's: a field cropped, regridded or re-packed by CDO)"),
+            std::string::npos)
+      << r.out;
+  const std::vector<std::vector<double>> got = wgrib_test::decode_grib1_values(folder.file("out.grb"));
+  const std::vector<std::vector<double>> known = wgrib_test::decode_grib1_values(folder.file("known.grb"));
+  ASSERT_EQ(got.size(), 8u);
+  ASSERT_EQ(known.size(), 8u);
+  // The global field's packing: 16 bits over about 0.04 m, a step of 2^-20 m; a step's amount
+  // is one difference (two roundings) or a sum of them, then packed again.
+  const double precision = std::ldexp(1.0, -20);
+  for (std::size_t s = 0; s < got.size(); ++s) {
+    ASSERT_EQ(got[s].size(), known[s].size());
+    for (std::size_t c = 0; c < got[s].size(); ++c) {
+      if (known[s][c] > 9e20) continue;
+      EXPECT_NEAR(got[s][c], known[s][c], 4 * precision) << "step " << s + 1 << ", cell " << c + 1;
+    }
+  }
+}
+
 // Records that say nothing of their period: refused, naming the option that says it.
 TEST(Downloads, RecordsWithoutAPeriodNameTheOptionThatGivesIt) {
   WorkFolder folder;

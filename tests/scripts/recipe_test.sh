@@ -3,7 +3,8 @@
 # CDO: two variables over two years, split and selected, through GRIB2 and back, cropped to a
 # basin box (and regridded to a basin grid), configured by quillmere-cfg and converted. Checks
 # the frame count, the header against the crop, the row order, and one cell of one frame
-# against grib_get_data at its latitude and longitude.
+# against grib_get_data at its latitude and longitude. (downloads_test.sh runs whole years of
+# each product as downloaded.)
 #   recipe_test.sh QUILLMERE WGRIB MAKE_SAMPLE_GRIB QUILLMERE_CFG R2C_LOOK QUILLMERE_ACCUMULATE   (the build's programs)
 set -uo pipefail
 # shellcheck source=checks.sh
@@ -108,27 +109,13 @@ quillmere glb_2017_pcp.grb >console.txt 2>errors.txt || status=$?
 expect_eq "regridded: quillmere exit status" 0 "$status"
 expect_eq "regridded: frames" 1460 "$(grep -c '^:frame' glb_2017_pcp.r2c)"
 
-# Per-step amounts from the layouts of the products, two days of each made by make_sample_grib
-# (ERA5 hourly, ERA5-Land, ERA-Interim, GFS; NCEP reanalysis rates are converted as they are),
-# by the README's commands, then configured and converted.
+# Records written step by step: sorted into time order first, as the message says.
 cd "$work" || exit 1
 mkdir layouts
 cd layouts || exit 1
-sample() { make_sample_grib --var pcp --ni 8 --nj 5 "$@" >/dev/null || fail "make_sample_grib $*"; }
-sample --layout last-hour --step-hours 1 --coding ecmwf --frames 49 -o era5_2017.grb
-sample --layout day --step-hours 1 --frames 48 -o era5land_2017.grb
-sample --layout forecast --step-hours 3 --frames 16 -o erainterim_2017.grb
-sample --layout buckets --step-hours 3 --frames 16 -o gfs_2017.grb
-sample --layout forecast --step-hours 6 --frames 8 -o forecasts.grb
+sample() { make_sample_grib --var pcp "$@" >/dev/null || fail "make_sample_grib $*"; }
+sample --ni 8 --nj 5 --layout forecast --step-hours 6 --frames 8 -o forecasts.grb
 grib_copy -B 'P1:i asc' forecasts.grb by_step.grb || fail "records written step by step"
-for product in era5 era5land erainterim gfs; do
-  mkdir "$product"
-  quillmere-accumulate --step 6 --year 2017 "${product}_2017.grb" "$product/glb_2017_pcp.grb" >/dev/null ||
-    fail "quillmere-accumulate on $product"
-  (cd "$product" && quillmere-cfg glb_2017_pcp.grb >quillmere.cfg && quillmere glb_2017_pcp.grb >console.txt 2>&1) ||
-    fail "$product: quillmere-cfg and quillmere"
-  expect_eq "$product: frames" 8 "$(grep -c '^:frame' "$product/glb_2017_pcp.r2c" 2>/dev/null)"
-done
 grib_copy -B 'dataDate:i asc,dataTime:i asc,endStep:i asc' by_step.grb sorted.grb || fail "sort into time order"
 quillmere-accumulate --step 6 sorted.grb steps.grb >/dev/null || fail "quillmere-accumulate on the sorted file"
 expect_eq "records of the sorted forecasts" 8 "$(grib_count steps.grb)"

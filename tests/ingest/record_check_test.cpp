@@ -304,6 +304,13 @@ TEST(RecordCheck, StopsNameTheRecordWhatIsWrongAndTheCommandThatMendsTheFile) {
        "records are accumulated since 00 UTC of each day (0-1, 0-2, 0-3, ..., 0-24 from 00 UTC), not over one time "
        "step each: de-accumulate them into 1-hour amounts with `quillmere-accumulate --step 1 --year 2017 in.grb "
        "OUT`"},
+      {"running means since the cycle start (CFSR)",
+       {line(1, "17010100", "prate", 59, 3, 0, 1, "avg 0-1"), line(2, "17010100", "prate", 59, 3, 0, 2, "avg 0-2"),
+        line(3, "17010106", "prate", 59, 3, 0, 1, "avg 0-1"), line(4, "17010106", "prate", 59, 3, 0, 2, "avg 0-2")},
+       kPcp,
+       2,
+       "records are averaged since the forecast start (0-1, 0-2 from 00 and 06 UTC), not over one time step each: "
+       "make 6-hour means of them with `quillmere-accumulate --step 6 --year 2017 in.grb OUT`"},
       {"buckets (GFS)",
        {accum(1, "17010100", 0, 3), accum(2, "17010100", 0, 6), accum(3, "17010106", 0, 3), accum(4, "17010106", 0, 6)},
        {.step = 3},

@@ -235,51 +235,51 @@ TEST(Downloads, BothEdgesOfTheYearWithNextYearsFileAfterIt) {
   }
 }
 
-// Without next year's file, the year's last step lacks its last hour: left out, and named with
-// the hour and where to find it.
-TEST(Downloads, TheLastHourOfTheYearIsNamedWhenItsFileIsMissing) {
+// One file of a product: the steps it makes, the rain of their hours, and what the summary says
+// of them. Without next year's file, ERA5's last step lacks its last hour: left out, and named
+// with the hour and where to find it. GFS's GRIB2 buckets are read as they are and written as
+// GRIB1. CFSR's running means since the cycle start are differenced exactly, each step written
+// as the mean rate over it, as the records were rates.
+TEST(Downloads, OneFileMakesTheStepsOfItsHours) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<std::string()> make;
+    long first, count;  // the steps made
+    double scale;       // of the values written, against the rain in metres
+    long time_range;    // of the records written
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"ERA5 without next year's file", "era5_2017.grb", [] { return era5(kYearHours - 23, kYearHours); },
+       kYearHours - 24, 3, 1.0, 4,
+       "1 incomplete steps at the ends left out (2017-12-31 18:00 to 2018-01-01 00:00 lacks 2017-12-31 23:00 to "
+       "2018-01-01 00:00, after the records of era5_2017.grb: give the file that holds them after it)"},
+      {"GFS in GRIB2", "gfs.grb2", [] { return gfs_grib2(-6, 48); }, 0, 8, 1000.0, 4,
+       "gfs.grb2: accumulated since the forecast start (runs of up to 2 records from 00, 06, 12 and 18 UTC); 18 "
+       "records read, 8 steps of 6 hours written to out.grb; 2 records outside 2017 left out"},
+      {"CFSR running means", "prate.grb", [] { return cfsr_running_means(-6, 48); }, 0, 8, 1000.0 / 21600, 3,
+       "prate.grb: averaged since the forecast start (runs of up to 6 records from 00, 06, 12 and 18 UTC); 54 "
+       "records read, 8 steps of 6 hours (mean rates) written to out.grb; 6 records outside 2017 left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkFolder folder;
+    folder.write(c.name, c.make());
+    ASSERT_FALSE(HasFatalFailure());
+    const ProgramResult r =
+        run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"--step", "6", "--year", "2017", c.name, "out.grb"});
+    EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    expect_steps(folder, "out.grb", c.first, c.count, c.scale, c.time_range);
+  }
+  // The GRIB1 parameter ecCodes gives GFS's APCP.
   WorkFolder folder;
-  folder.write("era5_2017.grb", era5(kYearHours - 23, kYearHours));
-  const ProgramResult r =
-      run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"--step", "6", "--year", "2017", "era5_2017.grb", "out.grb"});
-  EXPECT_NE(r.out.find("1 incomplete steps at the ends left out (2017-12-31 18:00 to 2018-01-01 00:00 lacks "
-                       "2017-12-31 23:00 to 2018-01-01 00:00, after the records of era5_2017.grb: give the file "
-                       "that holds them after it)"),
-            std::string::npos)
-      << r.out;
-  expect_steps(folder, "out.grb", kYearHours - 24, 3, 1.0);
-}
-
-// GFS's GRIB2 buckets, read as they are and written as GRIB1.
-TEST(Downloads, GribTwoIsReadAndWrittenAsGribOne) {
-  WorkFolder folder;
-  folder.write("gfs.grb2", gfs_grib2(-6, 48));
-  ASSERT_FALSE(HasFatalFailure());
-  const ProgramResult r =
-      run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"--step", "6", "--year", "2017", "gfs.grb2", "out.grb"});
-  EXPECT_NE(r.out.find("accumulated since the forecast start (runs of up to 2 records from 00, 06, 12 and 18 UTC); "
-                       "18 records read, 8 steps of 6 hours written"),
-            std::string::npos)
-      << r.out;
-  expect_steps(folder, "out.grb", 0, 8, 1000.0);
+  folder.write("gfs.grb2", gfs_grib2(0, 6));
+  run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"--step", "6", "gfs.grb2", "out.grb"});
   const std::vector<std::vector<long>> keys =
-      wgrib_test::grib1_keys(folder.file("out.grb"), {"edition", "centre", "indicatorOfParameter"});
-  EXPECT_EQ(keys.front(), (std::vector<long>{1, 7, 61}));
-}
-
-// Running means since a start are differenced exactly: each step written as the mean rate over
-// it, as the records were rates.
-TEST(Downloads, RunningMeansSinceACycleStartMakeTheMeanOfEachStep) {
-  WorkFolder folder;
-  folder.write("prate.grb", cfsr_running_means(-6, 48));
-  const ProgramResult r =
-      run_ok(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"--step", "6", "--year", "2017", "prate.grb", "out.grb"});
-  EXPECT_NE(r.out.find("prate.grb: averaged since the forecast start (runs of up to 6 records from 00, 06, 12 and 18 "
-                       "UTC); 54 records read, 8 steps of 6 hours (mean rates) written to out.grb; 6 records outside "
-                       "2017 left out"),
-            std::string::npos)
-      << r.out;
-  expect_steps(folder, "out.grb", 0, 8, 1000.0 / 21600, 3);
+      wgrib_test::grib1_keys(folder.file("out.grb"), {"edition", "centre", "table2Version", "indicatorOfParameter"});
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys.front(), (std::vector<long>{1, 7, 3, 61}));
 }
 
 // ERA5-Land cropped to a basin by CDO before quillmere-accumulate: CDO re-packs each field over

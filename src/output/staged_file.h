@@ -3,7 +3,10 @@
 // written, flushed and closed everything, as rsync and git do: a run that fails, or is killed,
 // leaves an earlier NAME as it was and what it wrote in NAME.partial. A symbolic link at NAME
 // is replaced, never written through; a device or FIFO at NAME (a side file sent to /dev/null)
-// is written in place.
+// is written in place. The writer holds a lock on its NAME.partial until NAME is in place, so
+// that a second run writing the same NAME stops at once instead of writing into it; the file
+// and its folder are on disk before the rename, and the new NAME keeps an earlier NAME's
+// permission bits.
 
 #include <string>
 
@@ -19,11 +22,12 @@ class StagedFile {
   // Opens `name` for writing: a stale NAME.partial is removed and made anew, or the device or
   // FIFO at NAME is opened. Throws Error naming `name`, with the reason, when it cannot be
   // written: a folder in the way ("cannot open for writing: Is a directory"), a folder that
-  // cannot be written.
+  // cannot be written, another run writing it (its NAME.partial locked).
   static StagedFile create(const std::string& name);
 
-  StagedFile(StagedFile&&) noexcept = default;
+  StagedFile(StagedFile&& other) noexcept;
   StagedFile& operator=(StagedFile&&) = delete;
+  ~StagedFile();
 
   Sink& sink() { return sink_; }
   const std::string& name() const { return name_; }
@@ -32,15 +36,16 @@ class StagedFile {
 
   // Flushes and closes the file; throws Error naming it on failure.
   void close() { sink_.close(); }
-  // Closes the file, then puts it in place of NAME. Throws Error naming NAME when it cannot.
+  // Closes the file and puts it on disk (fsync), then in place of NAME with an earlier NAME's
+  // permission bits, and the folder on disk. Throws Error naming NAME when it cannot.
   void commit();
 
  private:
-  StagedFile(std::string name, Sink sink, bool in_place);
+  StagedFile(std::string name, Sink sink, int lock_fd);
 
   std::string name_;
   Sink sink_;
-  bool in_place_;
+  int lock_fd_;  // the partial's, held until it is in place; -1 for a file written in place
 };
 
 // Removes a NAME.partial left by an earlier run, so that only this run's partial output can be

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/same_file.h"
 #include "r2c_look/colour_scale.h"
 #include "r2c_look/png_file.h"
 #include "r2c_look/r2c_info.h"
@@ -23,8 +24,12 @@ int run_look(const LookOptions& options, std::FILE* out) {
     std::fwrite(text.data(), 1, text.size(), out);
     return 0;
   }
-  const Grid grid = read_r2c(options.input, options.frame);
   const std::string output = options.output.empty() ? default_output(options.input, options.frame) : options.output;
+  if (quillmere::same_file(options.input, output)) {
+    throw quillmere::Error::at_line(
+        output, 0, "is the input " + options.input + " (the same file): the picture would overwrite the file it shows");
+  }
+  const Grid grid = read_r2c(options.input, options.frame);
   const ColourScale scale = ColourScale::for_grid(grid, options.top);
   const int cell = options.cell.value_or(automatic_cell(grid.header));
   const Raster picture = render_picture(grid, std::filesystem::path(options.input).filename().string(), cell, scale);

@@ -1,37 +1,69 @@
 #include "r2c_look/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "base/error.h"
+#include "output/staged_file.h"
 
 namespace r2c_look {
+namespace {
 
-void write_png(const std::string& path, const Raster& picture) {
-  const std::string part = path + ".part";
+// The PNG's bytes, made in memory: a picture is a few megabytes at most.
+std::vector<unsigned char> png_bytes(const std::string& path, const Raster& picture) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(picture.width());
   image.height = static_cast<png_uint_32>(picture.height());
   image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, part.c_str(), 0, picture.bytes().data(),
-                                         static_cast<png_int_32>(picture.width() * 3), nullptr);
-  if (ok == 0) {
+  const auto stride = static_cast<png_int_32>(picture.width() * 3);
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, picture.bytes().data(), stride, nullptr) == 0) {
     const std::string why = image.message;
     png_image_free(&image);
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
     throw quillmere::Error::at_line(path, 0, "cannot write the PNG file: " + why);
   }
-  std::error_code ec;
-  std::filesystem::rename(part, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    throw quillmere::Error::at_line(path, 0, "cannot write the PNG file: " + ec.message());
+  std::vector<unsigned char> bytes(size);
+  if (png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.bytes().data(), stride, nullptr) == 0) {
+    const std::string why = image.message;
+    png_image_free(&image);
+    throw quillmere::Error::at_line(path, 0, "cannot write the PNG file: " + why);
   }
+  bytes.resize(size);
+  return bytes;
+}
+
+// Whether `path` names, itself or through links, a terminal, a pipe or another character
+// device (-o /dev/stdout): written in place, never replaced.
+bool is_stream(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
+}
+
+}  // namespace
+
+void write_png(const std::string& path, const Raster& picture) {
+  const std::vector<unsigned char> bytes = png_bytes(path, picture);
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (is_stream(path)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+      throw quillmere::Error::at_line(path, 0, std::string("cannot open for writing: ") + std::strerror(errno));
+    quillmere::output::Sink sink = quillmere::output::Sink::adopt_file(fd, path);
+    sink.write(text);
+    sink.close();
+    return;
+  }
+  quillmere::output::StagedFile file = quillmere::output::StagedFile::create(path);
+  file.sink().write(text);
+  file.commit();
 }
 
 }  // namespace r2c_look

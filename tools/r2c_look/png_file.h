@@ -7,9 +7,10 @@
 
 namespace r2c_look {
 
-// Writes `picture` to `path`. The PNG goes to "<path>.part" first and is renamed over
-// `path` only once complete, so a failed write never leaves a truncated picture nor
-// destroys an earlier one. Throws quillmere::Error naming `path` on failure.
+// Writes `picture` to `path`, staged as every output is ("<path>.partial", made anew and
+// locked, put in place once complete), so a failed write never leaves a truncated picture nor
+// destroys an earlier one; a terminal, pipe or other character device at `path` (through links:
+// -o /dev/stdout) is written in place, never replaced. Throws quillmere::Error naming `path`.
 void write_png(const std::string& path, const Raster& picture);
 
 }  // namespace r2c_look

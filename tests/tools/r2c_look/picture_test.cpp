@@ -2,6 +2,8 @@
 // pixel: its size, where each cell of the grid lands (north up, west left), and the
 // failures, which leave no picture behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 
@@ -200,7 +202,7 @@ TEST(Failures, BadFileExitsNonZeroNamingLineAndKeepsAnEarlierPicture) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "r2c-look: glb_2017_pcp.r2c, line 31: expected 3 values of 8 columns (24 characters), found 2\n");
   EXPECT_EQ(folder.read("old.png"), "an earlier picture");
-  EXPECT_FALSE(folder.exists("old.png.part"));
+  EXPECT_FALSE(folder.exists("old.png.partial"));
 }
 
 TEST(Failures, UnwritablePictureNamesIt) {
@@ -213,7 +215,7 @@ TEST(Failures, UnwritablePictureNamesIt) {
   folder.write("glb_2017_pcp.r2c", join(lines));
   const ProgramResult r = look(folder, {"glb_2017_pcp.r2c", "-o", "no/such/folder/p.png"});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_TRUE(r.err.starts_with("r2c-look: no/such/folder/p.png: cannot write the PNG file")) << r.err;
+  EXPECT_TRUE(r.err.starts_with("r2c-look: no/such/folder/p.png: cannot open for writing")) << r.err;
 }
 
 struct Usage {
@@ -251,6 +253,64 @@ INSTANTIATE_TEST_SUITE_P(
               {"a.r2c", "--info", "-o", "a.png"},
               "--info prints a summary of the whole file and draws nothing: leave out --frame, --cell, --max and -o"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// Where the picture goes: a link planted at its partial name is never written through, a
+// character device reached through a link (-o /dev/stdout) is written in place and stays, the
+// input itself is refused, and an earlier picture keeps its permission bits.
+TEST(Output, ThePictureGoesOnlyWhereItIsMeantTo) {
+  std::vector<std::string> lines = frame_header();
+  for (const std::string& l : {frame_line(1, 1), std::string("   0.000   0.000   0.000"),
+                               std::string("   0.000   0.000   0.000"), std::string(":EndFrame")}) {
+    lines.push_back(l);
+  }
+  {
+    SCOPED_TRACE("a link planted at p.png.partial");
+    WorkFolder folder;
+    folder.write("glb_2017_pcp.r2c", join(lines));
+    folder.write("victim", "not a picture");
+    std::filesystem::create_symlink(folder.file("victim"), folder.file("p.png.partial"));
+    const ProgramResult r = look(folder, {"glb_2017_pcp.r2c", "-o", "p.png"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(folder.read("victim"), "not a picture");
+    EXPECT_EQ(folder.read("p.png").substr(1, 3), "PNG");
+  }
+  {
+    SCOPED_TRACE("the input as the picture");
+    WorkFolder folder;
+    folder.write("glb_2017_pcp.r2c", join(lines));
+    const ProgramResult r = look(folder, {"glb_2017_pcp.r2c", "-o", "./glb_2017_pcp.r2c"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              "r2c-look: ./glb_2017_pcp.r2c: is the input glb_2017_pcp.r2c (the same file): the picture would "
+              "overwrite the file it shows\n");
+    EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), join(lines));
+  }
+  {
+    SCOPED_TRACE("an earlier picture of mode 0640");
+    WorkFolder folder;
+    folder.write("glb_2017_pcp.r2c", join(lines));
+    folder.write("p.png", "earlier");
+    ASSERT_EQ(::chmod(folder.file("p.png").c_str(), 0640), 0);
+    EXPECT_EQ(look(folder, {"glb_2017_pcp.r2c", "-o", "p.png"}).exit_code, 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.file("p.png").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
+  {
+    SCOPED_TRACE("a link to a character device");
+    WorkFolder folder;
+    folder.write("glb_2017_pcp.r2c", join(lines));
+    if (::mknod(folder.file("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+      GTEST_SKIP() << "cannot make a device node here";
+    }
+    std::filesystem::create_symlink(folder.file("null"), folder.file("stdout"));
+    const ProgramResult r = look(folder, {"glb_2017_pcp.r2c", "-o", "stdout"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("stdout")));
+    EXPECT_TRUE(std::filesystem::is_character_file(folder.file("null")));
+    EXPECT_FALSE(folder.exists("stdout.partial"));
+  }
+}
 
 }  // namespace
 }  // namespace r2c_look_test

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "base/error.h"
+#include "grib/assertion_guard.h"
+#include "grib/declared_size.h"
 #include "grib/grib_keys.h"
 #include "grib/record_time.h"
 
@@ -30,6 +32,7 @@ GribFacts read_grib_facts(const std::string& path) {
   int records = 0;
   bool timed = true;  // every record read has a single time
   for (;;) {
+    note_reading(path, records + 1);
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
     if (err != CODES_SUCCESS) {
@@ -43,6 +46,9 @@ GribFacts read_grib_facts(const std::string& path) {
       continue;
     }
     ++records;
+    if (const std::optional<std::string> problem = declared_size_problem(h.get())) {
+      throw Error(path, records, *problem + ": the file is corrupt");
+    }
     const std::optional<records::RecordTime> time = grib::record_time(h.get());
     if (records == 1) facts.first_time = time;
     if (records == 2) facts.second_time = time;

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "base/error.h"
+#include "grib/assertion_guard.h"
+#include "grib/declared_size.h"
 #include "grib/grib_keys.h"
 
 namespace quillmere::grib {
@@ -26,6 +28,7 @@ std::vector<double> read_first_record_values(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) throw Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
   for (;;) {
+    note_reading(path, 1);
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
     if (err != CODES_SUCCESS) {
@@ -33,6 +36,9 @@ std::vector<double> read_first_record_values(const std::string& path) {
     }
     if (!h) throw Error(path, 0, "no GRIB1 record found");
     if (get_long(h.get(), "edition") != 1) continue;
+    if (const std::optional<std::string> problem = declared_size_problem(h.get())) {
+      throw Error(path, 1, *problem + ": the file is corrupt");
+    }
     if (const int e = codes_set_double(h.get(), "missingValue", kMissing); e != CODES_SUCCESS) {
       throw Error(path, 1, std::string("cannot set the missing value: ") + codes_get_error_message(e));
     }

@@ -324,7 +324,9 @@ TEST(YearCheck, BadYearShowsTheRecordsAndPausesOnlyAtATerminal) {
     WorkFolder folder;
     folder.write("quillmere.cfg", test_configuration());
     // A GRIB file that fits the configuration: nothing but the year is in question.
-    folder.write("glb_2O17_pcp.grb", wgrib_test::encode_regular_grib1(wgrib_test::on_test_grid({})));
+    wgrib_test::RegularGrib grib = wgrib_test::on_test_grid({});
+    grib.values = {1, 2, 3, 4, 5, 6};
+    folder.write("glb_2O17_pcp.grb", wgrib_test::encode_regular_grib1(grib));
     RunOptions options;
     options.input = c.input;
     options.terminal_input = c.terminal;

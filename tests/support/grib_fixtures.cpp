@@ -102,6 +102,18 @@ std::string encode_regular_grib1(const RegularGrib& grib) {
   return message_bytes(h);
 }
 
+std::string with_declared_grid(std::string message, long ni, long nj) {
+  // Section 0 takes 8 octets; the product definition section's length is in its first three;
+  // the grid section's Ni and Nj are its octets 7-8 and 9-10.
+  const auto octet = [&](std::size_t k) { return static_cast<unsigned char>(message[k]); };
+  const std::size_t grid = 8 + (std::size_t{octet(8)} << 16 | std::size_t{octet(9)} << 8 | octet(10));
+  message[grid + 6] = static_cast<char>(ni >> 8);
+  message[grid + 7] = static_cast<char>(ni & 0xff);
+  message[grid + 8] = static_cast<char>(nj >> 8);
+  message[grid + 9] = static_cast<char>(nj & 0xff);
+  return message;
+}
+
 RegularGrib on_test_grid(RegularGrib grib) {
   grib.ni = 3;
   grib.nj = 2;

@@ -56,6 +56,10 @@ std::vector<GribKeys> inventory_number_cases();
 // One small regular message (2 x 1 values) for each set of `cases`, one after the other.
 std::string encode_small_records(const std::vector<GribKeys>& cases);
 
+// `message` (one GRIB1 message of a regular grid) with its grid section declaring `ni` x `nj`
+// points while its data section stays as it was: a file that lies about its size.
+std::string with_declared_grid(std::string message, long ni, long nj);
+
 // A reduced Gaussian GRIB1 message (N32, 6114 points, rows of unequal
 // length) holding 250 + 0.75 * (i % 97) at point i.
 std::string encode_reduced_grib1();

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/same_file.h"
 #include "calendar/gregorian_calendar.h"
+#include "output/staged_file.h"
 #include "quillmere_accumulate/input_records.h"
 #include "quillmere_accumulate/output_records.h"
 #include "records/time_range.h"
@@ -126,6 +128,13 @@ std::string summary_line(const Options& options, const Summary& s) {
 }
 
 int accumulate(const Options& options) {
+  for (const std::string& input : options.inputs) {
+    if (quillmere::same_file(input, options.output) ||
+        quillmere::same_file(input, quillmere::output::partial_name(options.output))) {
+      throw quillmere::Error(options.output, 0,
+                             "is the input " + input + " (the same file): the output would overwrite its own input");
+    }
+  }
   InputRecords input(options.inputs, options.hours_ending ? std::optional(*options.hours_ending * 3600) : std::nullopt);
   LazyOutput output(options, input);
   std::vector<double> values;

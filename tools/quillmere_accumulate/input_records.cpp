@@ -8,6 +8,9 @@
 #include <limits>
 
 #include "base/error.h"
+#include "grib/assertion_guard.h"
+#include "grib/cut_message.h"
+#include "grib/declared_size.h"
 #include "grib/grib_keys.h"
 #include "grib/record_time.h"
 #include "records/time_range.h"
@@ -73,6 +76,7 @@ std::string InputRecords::first_record_text() const {
 
 InputRecords::Handle InputRecords::read_message(std::int64_t number) {
   std::FILE* file = files_[current_].get();
+  quillmere::grib::note_reading(path(), number);
   int err = CODES_SUCCESS;
   errno = 0;
   Handle h(codes_handle_new_from_file(nullptr, file, PRODUCT_GRIB, &err), &codes_handle_delete);
@@ -86,6 +90,15 @@ InputRecords::Handle InputRecords::read_message(std::int64_t number) {
   if (err != CODES_SUCCESS) {
     throw quillmere::Error(path(), number, std::string("truncated or unreadable: ") + codes_get_error_message(err));
   }
+  if (!h) {
+    if (const std::optional<std::int64_t> at = quillmere::grib::cut_message_start(file, end_of_messages_)) {
+      throw quillmere::Error(path(), number,
+                             "truncated: the file ends inside the message that starts at byte " + std::to_string(*at) +
+                                 " (a download or copy cut short): download it again");
+    }
+    return h;
+  }
+  end_of_messages_ = std::ftell(file);
   return h;
 }
 
@@ -181,8 +194,12 @@ std::optional<Record> InputRecords::next(std::vector<double>& values, const std:
     if (current_ + 1 == files_.size()) return std::nullopt;
     ++current_;
     count_ = 0;
+    end_of_messages_ = 0;
   }
   const std::int64_t number = ++count_;
+  if (const std::optional<std::string> problem = quillmere::grib::declared_size_problem(h.get())) {
+    throw quillmere::Error(path(), number, *problem + ": the file is corrupt");
+  }
   check_field(h.get(), number);
   const Held held = accumulation_time(h.get(), number);
   const quillmere::records::RecordTime& time = held.time;

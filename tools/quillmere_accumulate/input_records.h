@@ -84,7 +84,8 @@ class InputRecords {
   long bits_ = 0;
   bool bitmap_ = false;
   bool means_ = false;
-  std::int64_t count_ = 0;  // records read from the file being read
+  std::int64_t count_ = 0;            // records read from the file being read
+  std::int64_t end_of_messages_ = 0;  // where its last message read ends
 };
 
 }  // namespace quillmere_accumulate

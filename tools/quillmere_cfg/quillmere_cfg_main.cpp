@@ -1,12 +1,15 @@
 // quillmere-cfg: writes the quillmere.cfg of a GRIB1 file's grid on standard output.
 #include <cstdio>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
 #include "base/command_requests.h"
 #include "base/error.h"
 #include "base/version.h"
+#include "grib/assertion_guard.h"
 #include "grib/grib_facts.h"
 #include "grib/record_values.h"
 #include "quillmere_cfg/cfg_options.h"
@@ -34,12 +37,20 @@ int write_configuration(const quillmere_cfg::Options& options) {
   } catch (const quillmere::Error& e) {
     report_error(e);
     return 1;
+  } catch (const std::bad_alloc&) {
+    report_error(quillmere::Error(options.file, 0, "not enough memory to read its first record"));
+    return 1;
+  } catch (const std::length_error&) {
+    report_error(
+        quillmere::Error(options.file, 0, "its first record declares more values than memory can hold: it is corrupt"));
+    return 1;
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  quillmere::grib::install_assertion_guard();
   namespace qc = quillmere_cfg;
   const qc::Command command = qc::parse_options(std::span<const char* const>(argv + 1, argv + argc));
   const auto version = [] { return quillmere::tool_version("quillmere-cfg"); };

@@ -5,6 +5,9 @@
 #include <cerrno>
 
 #include "base/error.h"
+#include "grib/assertion_guard.h"
+#include "grib/cut_message.h"
+#include "grib/declared_size.h"
 #include "grib/grib_keys.h"
 #include "wgrib/system_error_text.h"
 #include "wgrib/time_range_words.h"
@@ -135,6 +138,7 @@ GribFileReader::GribFileReader(std::string path)
 }
 
 std::optional<GribMessage> GribFileReader::next() {
+  quillmere::grib::note_reading(path_, count_ + 1);
   int err = CODES_SUCCESS;
   grib_handle* raw = codes_handle_new_from_file(nullptr, file_.get(), PRODUCT_GRIB, &err);
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle(raw, &delete_handle);
@@ -147,7 +151,17 @@ std::optional<GribMessage> GribFileReader::next() {
     if (std::ferror(file_.get())) {
       throw quillmere::Error("", 0, describe_system_error("cannot read input file", path_, EIO));
     }
+    if (const std::optional<std::int64_t> at = quillmere::grib::cut_message_start(file_.get(), end_of_messages_)) {
+      throw quillmere::Error("", 0,
+                             message_label(path_, number) + ": truncated: the file ends inside the message that " +
+                                 "starts at byte " + std::to_string(*at) +
+                                 " (a download or copy cut short): download it again");
+    }
     return std::nullopt;
+  }
+  end_of_messages_ = std::ftell(file_.get());
+  if (const std::optional<std::string> problem = quillmere::grib::declared_size_problem(handle.get())) {
+    throw quillmere::Error("", 0, message_label(path_, number) + ": " + *problem + ": the file is corrupt");
   }
   count_ = number;
   return GribMessage(std::move(handle), path_, number);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -65,7 +66,8 @@ class GribFileReader {
   explicit GribFileReader(std::string path);
 
   // The next message, or nullopt after the last one. Throws quillmere::Error naming
-  // the file when a message is truncated or cannot be read.
+  // the file when a message is truncated (the file ending inside one, even within its "GRIB")
+  // or cannot be read.
   std::optional<GribMessage> next();
 
   const std::string& path() const noexcept { return path_; }
@@ -74,6 +76,7 @@ class GribFileReader {
   std::string path_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
   long count_ = 0;
+  std::int64_t end_of_messages_ = 0;  // where the last message read ends
 };
 
 }  // namespace wgrib

@@ -2,16 +2,19 @@
 #include <cstdio>
 #include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "base/error.h"
 #include "base/settings.h"
 #include "base/vector_unit.h"
 #include "base/version.h"
+#include "grib/assertion_guard.h"
 #include "wgrib/dump_options.h"
 #include "wgrib/grib_dump.h"
 
 int main(int argc, char** argv) {
+  quillmere::grib::install_assertion_guard();
   // wgrib's settings, read once: the switches of the vector unit that lays out the value lines.
   quillmere::select_vector_unit(quillmere::read_vector_switches(quillmere::process_environment));
   const wgrib::Command command = wgrib::parse_dump_options(std::span<const char* const>(argv + 1, argv + argc));
@@ -27,6 +30,11 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     report_error(
         quillmere::Error(std::get<wgrib::DumpOptions>(command).input, 0, "not enough memory to decode its records"));
+    return 1;
+  } catch (const std::length_error&) {
+    // A record declaring more points than a vector can hold: a corrupt or hostile file.
+    report_error(quillmere::Error(std::get<wgrib::DumpOptions>(command).input, 0,
+                                  "a record declares more values than memory can hold: the file is corrupt"));
     return 1;
   }
 }

@@ -227,6 +227,31 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
        },
        {},
        "quillmere-accumulate: in.grb, record 3: cell "},
+      {"a file cut 2 bytes into its next record",
+       [](const WorkFolder& f) {
+         make_rain(f, "one.grb", {"--frames", "1"});
+         f.write("in.grb", f.read("one.grb") + "GR");
+       },
+       {},
+       "quillmere-accumulate: in.grb, record 2: truncated: the file ends inside the message that starts at byte "},
+      {"a grid larger than its data",
+       [](const WorkFolder& f) {
+         make_rain(f, "one.grb", {"--frames", "1"});
+         f.write("in.grb", wgrib_test::with_declared_grid(f.read("one.grb"), 20000, 20000));
+       },
+       {},
+       "quillmere-accumulate: in.grb, record 1: its grid declares 400000000 points (20000 x 20000), but its bitmap "
+       "holds 48 bits: the file is corrupt\n"},
+      {"a message on which ecCodes fails an internal check",
+       [](const WorkFolder& f) {
+         make_rain(f, "one.grb", {"--frames", "3", "--missing-every", "4", "--bits", "16"});
+         std::string bytes = f.read("one.grb");
+         bytes[70] = 0;  // the last octet of the bitmap section's length
+         f.write("in.grb", bytes);
+       },
+       {},
+       "quillmere-accumulate: in.grb, record 1: the GRIB message is corrupt: ecCodes stopped on a failed internal "
+       "check ("},
       {"a second field",
        [](const WorkFolder& f) {
          make_rain(f, "rain.grb", {"--frames", "2"});
@@ -267,6 +292,22 @@ TEST(Refused, AnInputThatCannotBeReadIsToldByItsCause) {
   EXPECT_EQ(r.err, "quillmere-accumulate: in.grb, record 1: cannot read: " + std::string(std::strerror(EISDIR)) + "\n");
   EXPECT_FALSE(folder.exists("out.grb"));
   EXPECT_FALSE(folder.exists("out.grb.partial"));
+}
+
+// The input is never the output, however it is named: ./in.grb, an absolute path, a hard link.
+TEST(Refused, AnOutputThatIsTheInputUnderAnotherName) {
+  WorkFolder folder;
+  make_rain(folder, "in.grb", {"--frames", "4"});
+  fs::create_hard_link(folder.file("in.grb"), folder.file("linked.grb"));
+  const std::string before = folder.read("in.grb");
+  for (const std::string& out : {std::string("./in.grb"), folder.file("in.grb"), std::string("linked.grb")}) {
+    SCOPED_TRACE(out);
+    const ProgramResult r = run_in(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"in.grb", out});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "quillmere-accumulate: " + out +
+                         ": is the input in.grb (the same file): the output would overwrite its own input\n");
+    EXPECT_EQ(folder.read("in.grb"), before);
+  }
 }
 
 // The sort the message suggests puts records written step by step back in time order.

@@ -197,6 +197,16 @@ TEST(QuillmereCfg, GridsR2cCannotHoldAreRefusedWithTheCommandThatFixesThem) {
        "quillmere-cfg: in.grb: the file holds one record: the time step cannot be read from it; give --time-step "
        "HOURS\n"},
       {"not GRIB", "station,date,precipitation\n", "quillmere-cfg: in.grb: no GRIB message found\n"},
+      {"a grid larger than its data",
+       [] {
+         RegularGrib g;
+         g.ni = 8;
+         g.nj = 5;
+         for (int k = 0; k < 40; ++k) g.values.push_back(k);
+         return wgrib_test::with_declared_grid(wgrib_test::encode_regular_grib1(g), 20000, 20000);
+       }(),
+       "quillmere-cfg: in.grb, record 1: its grid declares 400000000 points (20000 x 20000), but its data section "
+       "holds 40 values of 16 bits: the file is corrupt\n"},
       // Records of no single time (an average of forecasts) give no step between them.
       {"no single time", two_records({{"timeRangeIndicator", 113}, {"P1", 24}, {"P2", 24}}),
        "quillmere-cfg: in.grb: record 1 has no single validity time (a climatology, or a time unit of months): the "

@@ -396,6 +396,57 @@ TEST(WgribDump, TruncatedMessageFailsAfterKeepingTheRecordsBeforeIt) {
   EXPECT_EQ(read_file(dir / "out.txt"), "3 1\n1\n2\n3\n3 1\n4\n5\n6\n");
 }
 
+// A file that ends inside a message, even within its "GRIB", is cut short, not a shorter file;
+// a grid declaring more points than the message's data holds is corrupt, and nothing is
+// allocated for it; a message on which ecCodes stops is a message and exit status 1, not an
+// abort.
+TEST(WgribDump, FilesCutInsideAMessageOrDeclaringMoreThanTheyHoldFail) {
+  RegularGrib grib;
+  grib.ni = 3;
+  grib.nj = 1;
+  grib.values = {1, 2, 3};
+  const std::string whole = encode_regular_grib1(grib);
+  // A bitmap section of no length: ecCodes stops on one of its internal checks.
+  grib.bitmap = true;
+  grib.values = {1, wgrib_test::fixture_missing, 3};
+  std::string no_bitmap = encode_regular_grib1(grib);
+  const auto length = [&](std::size_t at) {
+    return std::size_t{static_cast<unsigned char>(no_bitmap[at])} << 16 |
+           std::size_t{static_cast<unsigned char>(no_bitmap[at + 1])} << 8 |
+           static_cast<unsigned char>(no_bitmap[at + 2]);
+  };
+  const std::size_t bitmap_section = 8 + length(8) + length(8 + length(8));
+  no_bitmap[bitmap_section + 2] = 0;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"1 byte of the next", whole + "G",
+       "wgrib: 'in.grb': message 2: truncated: the file ends inside the message that starts at byte " +
+           std::to_string(whole.size()) + " (a download or copy cut short): download it again\n"},
+      {"3 bytes of the next", whole + "GRI", "the message that starts at byte " + std::to_string(whole.size())},
+      {"its GRIB and a little more", whole + whole.substr(0, 6), "wgrib: 'in.grb': message 2: truncated"},
+      {"65534 x 65534 points in 3 values", wgrib_test::with_declared_grid(whole, 65534, 65534),
+       "wgrib: 'in.grb': message 1: its grid declares 4294705156 points (65534 x 65534), but its data section holds "
+       "3 values of 16 bits: the file is corrupt\n"},
+      {"a bitmap section of no length", no_bitmap,
+       "wgrib: in.grb, record 1: the GRIB message is corrupt: ecCodes stopped on a failed internal check ("},
+      // All ones: ecCodes reads the counts as missing, and the points as a product of them.
+      {"65535 x 65535 points", wgrib_test::with_declared_grid(whole, 65535, 65535),
+       "wgrib: 'in.grb': message 1: its grid declares "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "in.grb", c.bytes);
+    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+  }
+}
+
 TEST(WgribDump, BadOptionsPrintUsageAndExitTwo) {
   const std::vector<std::vector<std::string>> argument_lists = {
       {},

@@ -1,0 +1,16 @@
+#pragma once
+// A GRIB file that ends inside a message: ecCodes finds no message in the last bytes when they
+// stop within "GRIB" or just after it, and the file would read as complete, one record short.
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace quillmere::grib {
+
+// Where a message begins in the bytes of `file` from `end_of_messages` (where the last message
+// ecCodes read ends) to the end of the file: "GRIB", or "G", "GR", "GRI" as the file's last
+// bytes. Nothing when those bytes hold no start of a message (none at all, or padding).
+std::optional<std::int64_t> cut_message_start(std::FILE* file, std::int64_t end_of_messages);
+
+}  // namespace quillmere::grib

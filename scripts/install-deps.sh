@@ -4,7 +4,7 @@ set -euo pipefail
 # slurmctld, slurmd, slurm-client and munge: the job array's test runs a one-node Slurm of its
 # own (its own munged, slurm.conf and ports). Without /etc/slurm/slurm.conf the Slurm services
 # do not start; munge's does where the machine starts services, and the test does not use it.
-packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libgtest-dev libpng-dev clang clang-format libclang-rt-14-dev help2man cdo time libbenchmark-dev
+packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libgtest-dev libpng-dev clang clang-format libclang-rt-14-dev help2man cdo time strace libbenchmark-dev
   slurmctld slurmd slurm-client munge)
 missing=()
 for p in "${packages[@]}"; do

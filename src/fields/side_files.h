@@ -30,6 +30,8 @@ class SideFile {
   void close();
   // Closes the file, when it was opened, and puts it in place.
   void commit();
+  // The file, for a set put in place together; nullptr when it was never opened.
+  output::StagedFile* staged() { return file_ ? &*file_ : nullptr; }
 
  private:
   std::string name_;

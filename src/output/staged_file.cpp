@@ -124,6 +124,13 @@ StagedFile StagedFile::create(const std::string& name) {
 }
 
 void StagedFile::commit() {
+  prepare();
+  if (in_place()) return;
+  put_in_place();
+  sync_folder(name_);
+}
+
+void StagedFile::prepare() {
   close();
   if (lock_fd_ < 0) return;
   if (::fsync(lock_fd_) != 0) {
@@ -134,14 +141,105 @@ void StagedFile::commit() {
   if (::stat(name_.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode)) {
     ::fchmod(lock_fd_, earlier.st_mode & 07777);
   }
+}
+
+void StagedFile::put_in_place() {
+  if (lock_fd_ < 0) return;
   if (std::rename(written().c_str(), name_.c_str()) != 0) {
     throw Error(name_, 0,
                 std::string("cannot put the finished file in place: ") + std::strerror(errno) + " (it is kept as " +
                     written() + ")");
   }
-  sync_folder(name_);
   ::close(lock_fd_);
   lock_fd_ = -1;
+}
+
+namespace {
+
+// The record's text: each rename as "PARTIAL\0NAME\0", names being any bytes but NUL.
+std::string set_record_text(const std::vector<StagedFile*>& files) {
+  std::string text;
+  for (const StagedFile* f : files) {
+    text += f->written();
+    text.push_back('\0');
+    text += f->name();
+    text.push_back('\0');
+  }
+  return text;
+}
+
+// Writes the record whole and on disk under its name, or not at all.
+void write_set_record(const std::string& text) {
+  const std::string partial = partial_name(kSetRecord);
+  ::unlink(partial.c_str());
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) throw Error(kSetRecord, 0, open_failure(errno));
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  if (!written || std::rename(partial.c_str(), kSetRecord) != 0) {
+    ::unlink(partial.c_str());
+    throw Error(
+        kSetRecord, 0,
+        std::string("cannot write the list of the outputs to put in place: ") + std::strerror(written ? errno : err));
+  }
+}
+
+}  // namespace
+
+void commit_set(const std::vector<StagedFile*>& files) {
+  std::vector<StagedFile*> renamed;
+  for (StagedFile* f : files) {
+    f->prepare();
+    if (!f->in_place()) renamed.push_back(f);
+  }
+  if (renamed.empty()) return;
+  if (renamed.size() == 1) {
+    renamed.front()->put_in_place();
+    sync_folder(renamed.front()->name());
+    return;
+  }
+  // The partials' entries on disk, then the record: a record never lists a partial a power cut
+  // could lose.
+  for (const StagedFile* f : renamed) sync_folder(f->written());
+  write_set_record(set_record_text(renamed));
+  sync_folder(kSetRecord);
+  for (StagedFile* f : renamed) f->put_in_place();
+  for (const StagedFile* f : renamed) sync_folder(f->name());
+  ::unlink(kSetRecord);
+  sync_folder(kSetRecord);
+}
+
+void finish_interrupted_set() {
+  const int fd = ::open(kSetRecord, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  std::string text;
+  char block[4096];
+  ssize_t got = 0;
+  while ((got = ::read(fd, block, sizeof block)) > 0) text.append(block, static_cast<std::size_t>(got));
+  ::close(fd);
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\0', at);
+    if (end == std::string::npos) break;
+    names.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  for (std::size_t k = 0; k + 1 < names.size(); k += 2) {
+    const std::string& partial = names[k];
+    const std::string& name = names[k + 1];
+    // Only a partial of the name it was listed with, a file of its own.
+    struct stat info {};
+    if (partial != partial_name(name) || ::lstat(partial.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (std::rename(partial.c_str(), name.c_str()) != 0) {
+      throw Error(name, 0,
+                  std::string("cannot finish putting in place the outputs of a run that was stopped: ") +
+                      std::strerror(errno) + " (" + partial + " is kept)");
+    }
+    sync_folder(name);
+  }
+  ::unlink(kSetRecord);
+  sync_folder(kSetRecord);
 }
 
 void remove_stale_partial(const std::string& name) {

@@ -9,6 +9,7 @@
 // permission bits.
 
 #include <string>
+#include <vector>
 
 #include "output/sink.h"
 
@@ -40,6 +41,13 @@ class StagedFile {
   // permission bits, and the folder on disk. Throws Error naming NAME when it cannot.
   void commit();
 
+  // commit() in two steps, for a set of outputs: the file closed, on disk and given an earlier
+  // NAME's permission bits; then renamed over NAME (the folder is left to the caller to sync).
+  void prepare();
+  void put_in_place();
+  // Whether the file is a device or FIFO written in place (nothing to rename).
+  bool in_place() const { return lock_fd_ < 0; }
+
  private:
   StagedFile(std::string name, Sink sink, int lock_fd);
 
@@ -47,6 +55,22 @@ class StagedFile {
   Sink sink_;
   int lock_fd_;  // the partial's, held until it is in place; -1 for a file written in place
 };
+
+// Puts `files` in place as one set: each is prepared (on disk), then an intent record listing
+// their renames is put on disk beside the first, the renames are made, the folders synced and
+// the record removed. A run killed, or a machine stopped, part-way through the renames leaves
+// the record: finish_interrupted_set() then makes the rest of them, so that the outputs are
+// never of two runs once a run has started in the folder again. A set of one file is renamed
+// alone (a rename is whole or not at all).
+void commit_set(const std::vector<StagedFile*>& files);
+
+// Finishes the renames of a set that a run listed and did not end: each of its NAME.partial
+// files still there is renamed over NAME; then the record is removed. Nothing when no record is
+// there. Throws Error naming a file it cannot rename.
+void finish_interrupted_set();
+
+// The intent record's name, in the working folder.
+inline constexpr const char* kSetRecord = ".quillmere-commit";
 
 // Removes a NAME.partial left by an earlier run, so that only this run's partial output can be
 // found beside its names. Throws Error naming it when it is there and cannot be removed.

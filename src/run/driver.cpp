@@ -107,11 +107,14 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
                                             .domain_code = cfg.domain_code},
                                            conversion.SUM.rows_view(), console));
   }
-  // Everything is written and closed: in place, all of it.
-  frame_file->commit();
-  if (total) total->commit();
-  if (conversion.node_list) conversion.node_list->commit();
-  side_files.commit_all();
+  // Everything is written and closed: in place, all of it, as one set.
+  std::vector<output::StagedFile*> set{&*frame_file};
+  if (total) set.push_back(&*total);
+  if (conversion.node_list) set.push_back(&*conversion.node_list);
+  for (fields::SideFile* side : {&side_files.frame_lines, &side_files.probe_lines}) {
+    if (output::StagedFile* staged = side->staged()) set.push_back(staged);
+  }
+  output::commit_set(set);
   for (const std::string& warning : end_of_run_warnings(variable, cfg, conversion.counts)) report_warning(warning);
 }
 
@@ -120,6 +123,9 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
 int run_program(const Invocation& invocation) {
   // Before anything is written or read: a second run in this folder stops here, touching nothing.
   const FolderLock folder_lock;
+  // A run stopped while it put its outputs in place left the list of them: the set is finished
+  // first, so that the folder never holds the outputs of two runs.
+  output::finish_interrupted_set();
   output::Sink& console = output::Sink::console();
   write_banner(console, kOpeningDateLine);
   const ClockText start = read_local_clock(invocation.settings.source_date_epoch);

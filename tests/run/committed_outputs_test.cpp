@@ -271,6 +271,43 @@ TEST(CommittedOutputs, ARunKilledPartWayReplacesNothing) {
   EXPECT_LT(fs::file_size(partial), fs::file_size(earlier.folder + "/glb_2017_pcp.r2c"));
 }
 
+// A run killed at each rename of its outputs (strace injects SIGKILL at the Nth rename: the
+// intent record's, then each output's), then the next run in the folder: once it has started,
+// the folder holds either the whole earlier set or the whole new one, never a mix.
+TEST(CommittedOutputs, AKillDuringTheRenamesLeavesOneWholeSetOnceTheNextRunStarts) {
+  WorkFolder made;
+  fs::create_directory(made.path() + "/a");
+  fs::create_directory(made.path() + "/b");
+  const EarlierRun earlier(made.path() + "/a", 40);
+  const EarlierRun later(made.path() + "/b", 40);
+  ASSERT_FALSE(HasFatalFailure());
+  // The later run's input: other rain.
+  run_ok(later.folder, MAKE_SAMPLE_GRIB_BINARY,
+         {"--var", "pcp", "--ni", "8", "--nj", "5", "--frames", "40", "--seed", "2", "-o", "glb_2017_pcp.grb"});
+  ASSERT_EQ(run_in(later.folder, QUILLMERE_BINARY, {"glb_2017_pcp.grb"}).exit_code, 0);
+  const std::map<std::string, std::uint64_t> new_set = outputs_of(later.folder);
+  ASSERT_NE(new_set, earlier.good);
+  for (int n = 1; n <= 7; ++n) {
+    SCOPED_TRACE("killed at rename " + std::to_string(n));
+    WorkFolder folder;
+    const EarlierRun run(folder.path(), earlier);
+    fs::remove(run.folder + "/glb_2017_pcp.grb");
+    fs::copy_file(later.folder + "/glb_2017_pcp.grb", run.folder + "/glb_2017_pcp.grb");
+    run_in(run.folder, STRACE_BINARY,
+           {"-f", "-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n),
+            QUILLMERE_BINARY, "glb_2017_pcp.grb"});
+    // The next run: it stops at once (no such input), once it has started.
+    run_in(run.folder, QUILLMERE_BINARY, {"glb_2016_pcp.grb"});
+    const std::map<std::string, std::uint64_t> found = outputs_of(run.folder);
+    EXPECT_TRUE(found == earlier.good || found == new_set) << "a mix of two runs' outputs";
+    // Past the last rename the run ends well, with the new set.
+    if (n == 7) {
+      EXPECT_EQ(found, new_set);
+    }
+    EXPECT_FALSE(fs::exists(run.folder + "/.quillmere-commit"));
+  }
+}
+
 // A small file system of our own, mounted for the test (root only) and unmounted after.
 class SmallDisk {
  public:

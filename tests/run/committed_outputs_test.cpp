@@ -308,6 +308,24 @@ TEST(CommittedOutputs, AKillDuringTheRenamesLeavesOneWholeSetOnceTheNextRunStart
   }
 }
 
+// A link planted at temp.txt after quillmere removed the earlier dump, before the decoder
+// makes it (here by a ./wgrib that plants it, then runs ours): the decoder refuses to write
+// through it, the file it points to is untouched, and the earlier outputs stay.
+TEST(CommittedOutputs, ALinkPlantedAtTheDumpIsNotWrittenThrough) {
+  WorkFolder folder;
+  const EarlierRun earlier(folder.path(), 8);
+  ASSERT_FALSE(HasFatalFailure());
+  earlier.write("victim", "someone else's file");
+  fs::remove(earlier.folder + "/wgrib");
+  earlier.write("wgrib", std::string("#!/bin/sh\nln -s victim temp.txt\nexec '") + WGRIB_BINARY + "' \"$@\"\n");
+  fs::permissions(earlier.folder + "/wgrib", fs::perms::owner_all);
+  const ProgramResult r = rerun(earlier);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("it is a symbolic link, and a dump is never written through one"), std::string::npos) << r.err;
+  EXPECT_EQ(earlier.read("victim"), "someone else's file");
+  expect_earlier_outputs_kept(earlier);
+}
+
 // A small file system of our own, mounted for the test (root only) and unmounted after.
 class SmallDisk {
  public:

@@ -1,6 +1,11 @@
 #include "wgrib/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "base/error.h"
 #include "wgrib/system_error_text.h"
@@ -16,10 +21,38 @@ quillmere::Error output_failure(quillmere::WriteStep step, const std::string& pa
   return quillmere::Error("", 0, describe_system_error(what, path, error_number));
 }
 
+// The dump's file, made anew: never written through a symbolic link, nor into an existing file
+// (a name planted between a caller's removal of an earlier dump and this start, which could
+// be a link or a hard link to a file of someone else's). A terminal, pipe or other character
+// device, itself or through a link (/dev/stdout, /dev/null), is written in place.
+int create_dump_file(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    struct stat target = info;
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &target) != 0) target = info;
+    const bool stream = S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode);
+    if (stream) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0) throw output_failure(quillmere::WriteStep::open, path, errno);
+      return fd;
+    }
+    if (S_ISLNK(info.st_mode)) {
+      throw quillmere::Error("", 0,
+                             "cannot create output file '" + path +
+                                 "': it is a symbolic link, and a dump is never written through one; remove it");
+    }
+    if (S_ISDIR(info.st_mode)) throw output_failure(quillmere::WriteStep::open, path, EISDIR);
+    if (::unlink(path.c_str()) != 0) throw output_failure(quillmere::WriteStep::open, path, errno);
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw output_failure(quillmere::WriteStep::open, path, errno);
+  return fd;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path, std::size_t buffer_bytes)
-    : file_(quillmere::FileWriter::create(path, output_failure), path, true, std::max<std::size_t>(buffer_bytes, 64),
-            output_failure, quillmere::FileWriter::Writing::in_background) {}
+    : file_(create_dump_file(path), path, true, std::max<std::size_t>(buffer_bytes, 64), output_failure,
+            quillmere::FileWriter::Writing::in_background) {}
 
 }  // namespace wgrib

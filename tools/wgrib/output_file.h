@@ -15,7 +15,9 @@ namespace wgrib {
 // naming the file, at the latest from close().
 class OutputFile {
  public:
-  // Creates `path`, or truncates it, for writing. Throws quillmere::Error on failure.
+  // Creates `path` anew for writing (an earlier file of that name is removed first; a symbolic
+  // link there is refused; a character device or FIFO is written in place). Throws
+  // quillmere::Error on failure.
   explicit OutputFile(std::string path, std::size_t buffer_bytes = std::size_t{1} << 20);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

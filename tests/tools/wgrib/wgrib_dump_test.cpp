@@ -568,6 +568,48 @@ TEST(WgribDump, MissingInputFailsNamingItAfterCreatingOut) {
   EXPECT_EQ(read_file(dir / "out.txt"), "");
 }
 
+// The dump is made anew: never written through a link planted at its name, nor into a file
+// another name shares; a character device through a link (/dev/stdout, /dev/null) is written
+// in place.
+TEST(WgribDump, TheDumpIsMadeAnewNeverThroughALink) {
+  RegularGrib grib;
+  grib.ni = 3;
+  grib.nj = 1;
+  grib.values = {1, 2, 3};
+  const std::string dump = "3 1\n1\n2\n3\n";
+  {
+    SCOPED_TRACE("a symbolic link");
+    TempDir dir;
+    write_file(dir / "in.grb", encode_regular_grib1(grib));
+    write_file(dir / "victim", "not a dump");
+    std::filesystem::create_symlink(dir / "victim", dir / "out.txt");
+    const RunResult run = run_wgrib(dir, "in.grb", "out.txt");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(contains(run.err, "'out.txt': it is a symbolic link, and a dump is never written through one"))
+        << run.err;
+    EXPECT_EQ(read_file(dir / "victim"), "not a dump");
+  }
+  {
+    SCOPED_TRACE("a hard link");
+    TempDir dir;
+    write_file(dir / "in.grb", encode_regular_grib1(grib));
+    write_file(dir / "other", "not a dump");
+    std::filesystem::create_hard_link(dir / "other", dir / "out.txt");
+    EXPECT_EQ(run_wgrib(dir, "in.grb", "out.txt").exit_code, 0);
+    EXPECT_EQ(read_file(dir / "out.txt"), dump);
+    EXPECT_EQ(read_file(dir / "other"), "not a dump");
+  }
+  {
+    SCOPED_TRACE("a link to /dev/null");
+    TempDir dir;
+    write_file(dir / "in.grb", encode_regular_grib1(grib));
+    std::filesystem::create_symlink("/dev/null", dir / "null");
+    EXPECT_EQ(run_wgrib(dir, "in.grb", "null").exit_code, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "null"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  }
+}
+
 TEST(WgribDump, UnwritableOutputFailsNamingIt) {
   TempDir dir;
   RegularGrib grib;

@@ -22,10 +22,10 @@ struct FileWriter::Background {
   bool broken = false;      // a write failed: what follows is dropped
   std::thread thread;
 
-  void write_blocks(int fd, const std::string& name, WriteFailure failure) {
+  void write_blocks(int fd, const std::string& name, WriteFailure failure, bool write_back) {
     while (std::optional<Block> block = full.pop()) {
       try {
-        write_all(fd, name, failure, block->bytes.data(), block->size);
+        write_all(fd, name, failure, block->bytes.data(), block->size, write_back);
       } catch (...) {
         written.close(std::current_exception());
         full.stop();
@@ -57,6 +57,7 @@ FileWriter::FileWriter(FileWriter&& other) noexcept
       name_(std::move(other.name_)),
       owns_fd_(other.owns_fd_),
       failure_(other.failure_),
+      write_back_(other.write_back_),
       buffer_(std::move(other.buffer_)),
       cursor_(std::exchange(other.cursor_, nullptr)),
       end_(std::exchange(other.end_, nullptr)),
@@ -67,7 +68,9 @@ FileWriter::~FileWriter() {
   if (owns_fd_ && fd_ >= 0) ::close(fd_);
 }
 
-void FileWriter::write_all(int fd, const std::string& name, WriteFailure failure, const char* data, std::size_t size) {
+void FileWriter::write_all(int fd, const std::string& name, WriteFailure failure, const char* data, std::size_t size,
+                           bool write_back) {
+  const std::size_t block = size;
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
@@ -78,6 +81,10 @@ void FileWriter::write_all(int fd, const std::string& name, WriteFailure failure
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  // Start the disk writes of what the file holds now, without waiting for them: the fsync
+  // that puts a finished output on disk then finds little left to write. A pipe or device
+  // refuses it, which changes nothing.
+  if (write_back && block > 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void FileWriter::hand_over() {
@@ -89,7 +96,7 @@ void FileWriter::hand_over() {
   if (!background_) {
     if (size == 0) return;
     reset_cursor();  // a block that failed is not written again
-    write_all(fd_, name_, failure_, buffer_.data(), size);
+    write_all(fd_, name_, failure_, buffer_.data(), size, write_back_);
     return;
   }
   Background& background = *background_;
@@ -100,8 +107,10 @@ void FileWriter::hand_over() {
   }
   if (size == 0) return;
   if (!background.thread.joinable()) {
-    background.thread = std::thread(
-        [&background, fd = fd_, name = name_, failure = failure_] { background.write_blocks(fd, name, failure); });
+    background.thread =
+        std::thread([&background, fd = fd_, name = name_, failure = failure_, write_back = write_back_] {
+          background.write_blocks(fd, name, failure, write_back);
+        });
   }
   background.full.push(Block{std::move(buffer_), size});
   buffer_ = std::move(background.spare);
@@ -133,7 +142,7 @@ void FileWriter::write_through(std::string_view bytes) {
   flush();
   if (background_ && background_->broken) return;
   try {
-    write_all(fd_, name_, failure_, bytes.data(), bytes.size());
+    write_all(fd_, name_, failure_, bytes.data(), bytes.size(), write_back_);
   } catch (...) {
     if (background_) background_->broken = true;
     throw;

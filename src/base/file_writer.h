@@ -78,6 +78,10 @@ class FileWriter {
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
 
+  // Has the disk writes of each block started as soon as it is written (for a file that will be
+  // put on disk with fsync when finished). Call before the first write.
+  void write_back_early() { write_back_ = true; }
+
  private:
   struct Block {
     std::vector<char> bytes;
@@ -97,12 +101,14 @@ class FileWriter {
     cursor_ = buffer_.data();
     end_ = cursor_ + buffer_.size();
   }
-  static void write_all(int fd, const std::string& name, WriteFailure failure, const char* data, std::size_t size);
+  static void write_all(int fd, const std::string& name, WriteFailure failure, const char* data, std::size_t size,
+                        bool write_back);
 
   int fd_;
   std::string name_;
   bool owns_fd_;
   WriteFailure failure_;
+  bool write_back_ = false;
   std::vector<char> buffer_;
   char* cursor_ = nullptr;
   char* end_ = nullptr;

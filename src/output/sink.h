@@ -47,6 +47,8 @@ class Sink {
   // Flush, then close the file; throws Error on failure. A closed file gives its buffer back.
   void close() { file_.close(); }
   bool is_open() const { return file_.is_open(); }
+  // The disk writes of each block started as soon as it is written (see FileWriter).
+  void write_back_early() { file_.write_back_early(); }
   const std::string& name() const { return file_.name(); }
 
  private:

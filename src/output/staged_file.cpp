@@ -120,7 +120,9 @@ StagedFile StagedFile::create(const std::string& name) {
     ::close(fd);
     throw Error(name, 0, open_failure(err));
   }
-  return StagedFile(name, Sink::adopt_file(fd, partial_name(name)), lock_fd);
+  Sink sink = Sink::adopt_file(fd, partial_name(name));
+  sink.write_back_early();
+  return StagedFile(name, std::move(sink), lock_fd);
 }
 
 void StagedFile::commit() {

@@ -2,8 +2,7 @@
 
 #include <eccodes.h>
 
-#include <cerrno>
-#include <system_error>
+#include <string_view>
 
 #include "base/error.h"
 #include "make_sample_grib/sample_fields.h"
@@ -13,16 +12,10 @@ namespace {
 
 void delete_handle(grib_handle* handle) { codes_handle_delete(handle); }
 
-quillmere::Error file_error(const std::string& what, const std::string& path, int code) {
-  return quillmere::Error("", 0, what + " '" + path + "': " + std::generic_category().message(code));
-}
-
 }  // namespace
 
 SampleWriter::SampleWriter(const SampleOptions& options, const ParameterCode& code, bool bitmap)
-    : path_(options.output),
-      handle_(codes_grib_handle_new_from_samples(nullptr, "GRIB1"), &delete_handle),
-      file_(nullptr, &std::fclose) {
+    : path_(options.output), handle_(codes_grib_handle_new_from_samples(nullptr, "GRIB1"), &delete_handle) {
   if (!handle_) {
     throw quillmere::Error("", 0, "cannot load ecCodes' GRIB1 sample");
   }
@@ -53,10 +46,8 @@ SampleWriter::SampleWriter(const SampleOptions& options, const ParameterCode& co
     set_long("bitmapPresent", 1);
   }
 
-  file_.reset(std::fopen(path_.c_str(), "wb"));
-  if (!file_) {
-    throw file_error("cannot create", path_, errno);
-  }
+  // Staged as every output: a failed or killed run leaves an earlier file of the name whole.
+  file_.emplace(quillmere::output::StagedFile::create(path_));
 }
 
 SampleWriter::~SampleWriter() = default;
@@ -88,21 +79,13 @@ void SampleWriter::write(const FrameTime& reference, const LayoutRecord& record,
   if (const int err = codes_get_message(handle_.get(), &message, &size); err != CODES_SUCCESS) {
     throw quillmere::Error("", 0, "cannot encode a message for '" + path_ + "': " + codes_get_error_message(err));
   }
-  if (std::fwrite(message, 1, size, file_.get()) != size) {
-    throw file_error("cannot write", path_, errno);
-  }
+  file_->sink().write(std::string_view(static_cast<const char*>(message), size));
 }
 
 void SampleWriter::close() {
-  std::FILE* file = file_.release();
-  if (file == nullptr) {
-    return;
-  }
-  const bool failed = std::ferror(file) != 0 || std::fflush(file) != 0;
-  const int flush_errno = errno;
-  if (std::fclose(file) != 0 || failed) {
-    throw file_error("cannot write", path_, failed ? flush_errno : errno);
-  }
+  if (!file_) return;
+  file_->commit();
+  file_.reset();
 }
 
 }  // namespace make_sample_grib

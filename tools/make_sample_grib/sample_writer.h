@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "make_sample_grib/sample_coding.h"
 #include "make_sample_grib/sample_layouts.h"
 #include "make_sample_grib/sample_options.h"
+#include "output/staged_file.h"
 
 struct grib_handle;
 
@@ -19,7 +20,8 @@ namespace make_sample_grib {
 // file. Failures throw quillmere::Error naming the file.
 class SampleWriter {
  public:
-  // Creates or truncates options.output and prepares the message template: the parameter
+  // Creates options.output (staged: as options.output.partial until close()) and prepares the
+  // message template: the parameter
   // `code`, times in hours, the grid, the packing and, when `bitmap` is set, a bitmap.
   SampleWriter(const SampleOptions& options, const ParameterCode& code, bool bitmap);
   SampleWriter(const SampleWriter&) = delete;
@@ -31,7 +33,7 @@ class SampleWriter {
   // bitmap-missing points).
   void write(const FrameTime& reference, const LayoutRecord& record, const std::vector<double>& values);
 
-  // Flushes and closes the file, reporting any failure.
+  // Flushes and closes the file and puts it in place, reporting any failure.
   void close();
 
  private:
@@ -40,7 +42,7 @@ class SampleWriter {
 
   std::string path_;
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  std::optional<quillmere::output::StagedFile> file_;
 };
 
 }  // namespace make_sample_grib

@@ -114,6 +114,18 @@ std::string with_declared_grid(std::string message, long ni, long nj) {
   return message;
 }
 
+std::string with_empty_bitmap_section(std::string message) {
+  const auto length = [&](std::size_t at) {
+    return std::size_t{static_cast<unsigned char>(message[at])} << 16 |
+           std::size_t{static_cast<unsigned char>(message[at + 1])} << 8 | static_cast<unsigned char>(message[at + 2]);
+  };
+  // Sections 0, 1 (product definition) and 2 (grid) come before the bitmap's; a section's
+  // length is its first three octets. The last of the bitmap's is set to 0.
+  const std::size_t bitmap = 8 + length(8) + length(8 + length(8));
+  message[bitmap + 2] = 0;
+  return message;
+}
+
 RegularGrib on_test_grid(RegularGrib grib) {
   grib.ni = 3;
   grib.nj = 2;

@@ -60,6 +60,10 @@ std::string encode_small_records(const std::vector<GribKeys>& cases);
 // points while its data section stays as it was: a file that lies about its size.
 std::string with_declared_grid(std::string message, long ni, long nj);
 
+// `message` (one GRIB1 message with a bitmap) with its bitmap section's length set to none:
+// ecCodes stops on one of its internal checks when it reads it.
+std::string with_empty_bitmap_section(std::string message);
+
 // A reduced Gaussian GRIB1 message (N32, 6114 points, rows of unequal
 // length) holding 250 + 0.75 * (i % 97) at point i.
 std::string encode_reduced_grib1();

@@ -244,10 +244,8 @@ TEST(Refused, FilesThatAreNotAccumulationsOrDoNotFollowOneAnother) {
        "holds 48 bits: the file is corrupt\n"},
       {"a message on which ecCodes fails an internal check",
        [](const WorkFolder& f) {
-         make_rain(f, "one.grb", {"--frames", "3", "--missing-every", "4", "--bits", "16"});
-         std::string bytes = f.read("one.grb");
-         bytes[70] = 0;  // the last octet of the bitmap section's length
-         f.write("in.grb", bytes);
+         make_rain(f, "one.grb", {"--frames", "1"});
+         f.write("in.grb", wgrib_test::with_empty_bitmap_section(f.read("one.grb")));
        },
        {},
        "quillmere-accumulate: in.grb, record 1: the GRIB message is corrupt: ecCodes stopped on a failed internal "

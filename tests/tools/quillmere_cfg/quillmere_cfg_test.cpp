@@ -225,6 +225,22 @@ TEST(QuillmereCfg, GridsR2cCannotHoldAreRefusedWithTheCommandThatFixesThem) {
     EXPECT_EQ(r.err, c.message) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
   }
+  // A message on which ecCodes fails one of its internal checks (a bitmap section of no length):
+  // a message naming the file, exit 1, not an abort.
+  {
+    RegularGrib g;
+    g.ni = 8;
+    g.nj = 5;
+    g.bitmap = true;
+    for (int k = 0; k < 40; ++k) g.values.push_back(k % 4 == 0 ? wgrib_test::fixture_missing : k);
+    const std::string bytes = wgrib_test::with_empty_bitmap_section(wgrib_test::encode_regular_grib1(g));
+    WorkFolder folder;
+    const ProgramResult r = run(folder, bytes);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.err.starts_with(
+        "quillmere-cfg: in.grb, record 1: the GRIB message is corrupt: ecCodes stopped on a failed internal check ("))
+        << r.err;
+  }
   // A file of one record, its time step given.
   WorkFolder folder;
   const ProgramResult r = run(folder, two_records({}).substr(0, two_records({}).size() / 2), {"--time-step", "24"});

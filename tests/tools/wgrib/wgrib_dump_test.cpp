@@ -409,14 +409,7 @@ TEST(WgribDump, FilesCutInsideAMessageOrDeclaringMoreThanTheyHoldFail) {
   // A bitmap section of no length: ecCodes stops on one of its internal checks.
   grib.bitmap = true;
   grib.values = {1, wgrib_test::fixture_missing, 3};
-  std::string no_bitmap = encode_regular_grib1(grib);
-  const auto length = [&](std::size_t at) {
-    return std::size_t{static_cast<unsigned char>(no_bitmap[at])} << 16 |
-           std::size_t{static_cast<unsigned char>(no_bitmap[at + 1])} << 8 |
-           static_cast<unsigned char>(no_bitmap[at + 2]);
-  };
-  const std::size_t bitmap_section = 8 + length(8) + length(8 + length(8));
-  no_bitmap[bitmap_section + 2] = 0;
+  const std::string no_bitmap = wgrib_test::with_empty_bitmap_section(encode_regular_grib1(grib));
   struct Case {
     const char* what;
     std::string bytes;

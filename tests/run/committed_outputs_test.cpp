@@ -293,9 +293,13 @@ TEST(CommittedOutputs, AKillDuringTheRenamesLeavesOneWholeSetOnceTheNextRunStart
     const EarlierRun run(folder.path(), earlier);
     fs::remove(run.folder + "/glb_2017_pcp.grb");
     fs::copy_file(later.folder + "/glb_2017_pcp.grb", run.folder + "/glb_2017_pcp.grb");
+    // LeakSanitizer cannot run under ptrace: a sanitizer build's programs would fail at exit.
+    RunOptions traced;
+    traced.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     run_in(run.folder, STRACE_BINARY,
            {"-f", "-o", "/dev/null", "-e", "trace=rename", "-e", "inject=rename:signal=KILL:when=" + std::to_string(n),
-            QUILLMERE_BINARY, "glb_2017_pcp.grb"});
+            QUILLMERE_BINARY, "glb_2017_pcp.grb"},
+           traced);
     // The next run: it stops at once (no such input), once it has started.
     run_in(run.folder, QUILLMERE_BINARY, {"glb_2016_pcp.grb"});
     const std::map<std::string, std::uint64_t> found = outputs_of(run.folder);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "base/error.h"
 
@@ -36,6 +37,22 @@ void sync_folder(const std::string& name) {
   if (!synced) throw Error(name, 0, std::string("cannot put the folder's entries on disk: ") + std::strerror(err));
 }
 
+// The same for the folders of all `names`, each once.
+void sync_folders(const std::vector<std::string>& names) {
+  std::set<std::string> synced;
+  for (const std::string& name : names) {
+    if (synced.insert(folder_of(name)).second) sync_folder(name);
+  }
+}
+
+// Whether the open file `fd` is still the one at `path` (not removed, nor replaced).
+bool still_at(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat there {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &there) == 0 && held.st_dev == there.st_dev &&
+         held.st_ino == there.st_ino;
+}
+
 // NAME.partial, made anew and locked: a partial that another run holds locked stops this one; a
 // stale one (of a run that ended) is removed first. Returns its descriptor.
 int locked_partial(const std::string& name) {
@@ -48,15 +65,11 @@ int locked_partial(const std::string& name) {
     if (old >= 0) {
       const bool locked = ::flock(old, LOCK_EX | LOCK_NB) == 0;
       const int err = errno;
-      struct stat held {};
-      struct stat there {};
-      const bool same = locked && ::fstat(old, &held) == 0 && ::lstat(partial.c_str(), &there) == 0 &&
-                        held.st_dev == there.st_dev && held.st_ino == there.st_ino;
-      if (same && ::unlink(partial.c_str()) != 0 && errno != ENOENT) {
-        const int unlink_err = errno;
+      try {
+        if (locked && still_at(old, partial)) remove_stale_partial(name);
+      } catch (...) {
         ::close(old);
-        throw Error(partial, 0,
-                    std::string("cannot remove the partial output of an earlier run: ") + std::strerror(unlink_err));
+        throw;
       }
       ::close(old);
       if (!locked && err == EWOULDBLOCK) throw Error(name, 0, busy);
@@ -71,12 +84,7 @@ int locked_partial(const std::string& name) {
     }
     // Another run may have taken the new file for a stale one between its making and its lock:
     // it is ours only when locked and still at its name.
-    struct stat mine {};
-    struct stat there {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(partial.c_str(), &there) == 0 &&
-        mine.st_dev == there.st_dev && mine.st_ino == there.st_ino) {
-      return fd;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && still_at(fd, partial)) return fd;
     ::close(fd);
   }
   throw Error(name, 0, busy);
@@ -158,12 +166,11 @@ void StagedFile::put_in_place() {
 
 namespace {
 
-// The record's text: each rename as "PARTIAL\0NAME\0", names being any bytes but NUL.
+// The record's text: the names to put in place, each followed by NUL (names are any bytes
+// but NUL); each one's partial is NAME.partial.
 std::string set_record_text(const std::vector<StagedFile*>& files) {
   std::string text;
   for (const StagedFile* f : files) {
-    text += f->written();
-    text.push_back('\0');
     text += f->name();
     text.push_back('\0');
   }
@@ -203,11 +210,13 @@ void commit_set(const std::vector<StagedFile*>& files) {
   }
   // The partials' entries on disk, then the record: a record never lists a partial a power cut
   // could lose.
-  for (const StagedFile* f : renamed) sync_folder(f->written());
+  std::vector<std::string> names;
+  for (const StagedFile* f : renamed) names.push_back(f->name());
+  sync_folders(names);
   write_set_record(set_record_text(renamed));
   sync_folder(kSetRecord);
   for (StagedFile* f : renamed) f->put_in_place();
-  for (const StagedFile* f : renamed) sync_folder(f->name());
+  sync_folders(names);
   ::unlink(kSetRecord);
   sync_folder(kSetRecord);
 }
@@ -227,19 +236,20 @@ void finish_interrupted_set() {
     names.push_back(text.substr(at, end - at));
     at = end + 1;
   }
-  for (std::size_t k = 0; k + 1 < names.size(); k += 2) {
-    const std::string& partial = names[k];
-    const std::string& name = names[k + 1];
-    // Only a partial of the name it was listed with, a file of its own.
+  std::vector<std::string> renamed;
+  for (const std::string& name : names) {
+    // Only a file of its own at NAME.partial.
+    const std::string partial = partial_name(name);
     struct stat info {};
-    if (partial != partial_name(name) || ::lstat(partial.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::lstat(partial.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     if (std::rename(partial.c_str(), name.c_str()) != 0) {
       throw Error(name, 0,
                   std::string("cannot finish putting in place the outputs of a run that was stopped: ") +
                       std::strerror(errno) + " (" + partial + " is kept)");
     }
-    sync_folder(name);
+    renamed.push_back(name);
   }
+  sync_folders(renamed);
   ::unlink(kSetRecord);
   sync_folder(kSetRecord);
 }

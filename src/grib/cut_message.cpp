@@ -25,4 +25,11 @@ std::optional<std::int64_t> cut_message_start(std::FILE* file, std::int64_t end_
   return std::nullopt;
 }
 
+std::optional<std::string> cut_message_problem(std::FILE* file, std::int64_t end_of_messages) {
+  const std::optional<std::int64_t> at = cut_message_start(file, end_of_messages);
+  if (!at) return std::nullopt;
+  return "truncated: the file ends inside the message that starts at byte " + std::to_string(*at) +
+         " (a download or copy cut short): download it again";
+}
+
 }  // namespace quillmere::grib

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace quillmere::grib {
 
@@ -12,5 +13,9 @@ namespace quillmere::grib {
 // ecCodes read ends) to the end of the file: "GRIB", or "G", "GR", "GRI" as the file's last
 // bytes. Nothing when those bytes hold no start of a message (none at all, or padding).
 std::optional<std::int64_t> cut_message_start(std::FILE* file, std::int64_t end_of_messages);
+
+// The same, in a message's words: "truncated: the file ends inside the message that starts at
+// byte N (a download or copy cut short): download it again".
+std::optional<std::string> cut_message_problem(std::FILE* file, std::int64_t end_of_messages);
 
 }  // namespace quillmere::grib

@@ -17,7 +17,7 @@ std::optional<std::string> declared_size_problem(codes_handle* h) {
     // GRIB1's bitmap section: 6 octets of header, then one bit a point.
     const long length = get_long(h, "edition", 1) == 1 ? get_long(h, "section3Length", -1) : -1;
     if (length >= 6 && (length - 6) * 8 < points) {
-      return grid + ", but its bitmap holds " + std::to_string((length - 6) * 8) + " bits";
+      return grid + ", but its bitmap holds " + std::to_string((length - 6) * 8) + " bits: the file is corrupt";
     }
     return std::nullopt;
   }
@@ -26,7 +26,7 @@ std::optional<std::string> declared_size_problem(codes_handle* h) {
   const long coded = get_long(h, "numberOfCodedValues", -1);
   if (coded >= 0 && coded < points) {
     return grid + ", but its data section holds " + std::to_string(coded) + " values of " + std::to_string(bits) +
-           " bits";
+           " bits: the file is corrupt";
   }
   return std::nullopt;
 }

@@ -12,8 +12,9 @@
 namespace quillmere::grib {
 
 // What does not fit, in a message's words ("its grid declares 400000000 points (20000 x
-// 20000), but its data section holds 40 values of 16 bits"); nothing when the sections hold the
-// grid, or cannot be checked (packings other than simple, a constant field).
+// 20000), but its data section holds 40 values of 16 bits: the file is corrupt"); nothing when
+// the sections hold the grid, or cannot be checked (packings other than simple, a constant
+// field).
 std::optional<std::string> declared_size_problem(codes_handle* h);
 
 }  // namespace quillmere::grib

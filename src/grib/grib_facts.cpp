@@ -47,7 +47,7 @@ GribFacts read_grib_facts(const std::string& path) {
     }
     ++records;
     if (const std::optional<std::string> problem = declared_size_problem(h.get())) {
-      throw Error(path, records, *problem + ": the file is corrupt");
+      throw Error(path, records, *problem);
     }
     const std::optional<records::RecordTime> time = grib::record_time(h.get());
     if (records == 1) facts.first_time = time;

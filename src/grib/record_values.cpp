@@ -37,7 +37,7 @@ std::vector<double> read_first_record_values(const std::string& path) {
     if (!h) throw Error(path, 0, "no GRIB1 record found");
     if (get_long(h.get(), "edition") != 1) continue;
     if (const std::optional<std::string> problem = declared_size_problem(h.get())) {
-      throw Error(path, 1, *problem + ": the file is corrupt");
+      throw Error(path, 1, *problem);
     }
     if (const int e = codes_set_double(h.get(), "missingValue", kMissing); e != CODES_SUCCESS) {
       throw Error(path, 1, std::string("cannot set the missing value: ") + codes_get_error_message(e));

@@ -93,6 +93,10 @@ void Accumulation::add(const Record& r) {
   }
   if (r.end - r.start > kDay) summary_.runs_from_midnight = false;
   summary_.longest_run = std::max(summary_.longest_run, run_records_);
+  keep_run_values(r);
+}
+
+void Accumulation::keep_run_values(const Record& r) {
   std::copy(r.values.begin(), r.values.end(), run_values_.begin());
   run_last_record_ = r.number;
   run_last_file_ = r.file;
@@ -114,11 +118,7 @@ void Accumulation::keep_as_run_start(const Record& r) {
   run_start_ = r.start;
   run_end_ = r.end;
   ++run_records_;
-  std::copy(r.values.begin(), r.values.end(), run_values_.begin());
-  run_last_record_ = r.number;
-  run_last_file_ = r.file;
-  run_last_words_ = r.words;
-  run_precision_ = r.precision;
+  keep_run_values(r);
 }
 
 void Accumulation::difference(const Record& r) {

@@ -98,6 +98,9 @@ class Accumulation {
   // A record before the year: the start of its run's next difference, nothing more.
   void keep_as_run_start(const Record& record);
   void difference(const Record& record);
+  // The record as the run's last: its values (the next difference's start) and what messages
+  // name of it.
+  void keep_run_values(const Record& record);
   void start_run(const Record& record);
   void elementary(const Record& record, std::int64_t start, std::int64_t end, std::span<const double> amounts);
   void close_step();

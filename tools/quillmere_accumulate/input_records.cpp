@@ -91,10 +91,8 @@ InputRecords::Handle InputRecords::read_message(std::int64_t number) {
     throw quillmere::Error(path(), number, std::string("truncated or unreadable: ") + codes_get_error_message(err));
   }
   if (!h) {
-    if (const std::optional<std::int64_t> at = quillmere::grib::cut_message_start(file, end_of_messages_)) {
-      throw quillmere::Error(path(), number,
-                             "truncated: the file ends inside the message that starts at byte " + std::to_string(*at) +
-                                 " (a download or copy cut short): download it again");
+    if (const std::optional<std::string> cut = quillmere::grib::cut_message_problem(file, end_of_messages_)) {
+      throw quillmere::Error(path(), number, *cut);
     }
     return h;
   }
@@ -198,7 +196,7 @@ std::optional<Record> InputRecords::next(std::vector<double>& values, const std:
   }
   const std::int64_t number = ++count_;
   if (const std::optional<std::string> problem = quillmere::grib::declared_size_problem(h.get())) {
-    throw quillmere::Error(path(), number, *problem + ": the file is corrupt");
+    throw quillmere::Error(path(), number, *problem);
   }
   check_field(h.get(), number);
   const Held held = accumulation_time(h.get(), number);

@@ -151,17 +151,14 @@ std::optional<GribMessage> GribFileReader::next() {
     if (std::ferror(file_.get())) {
       throw quillmere::Error("", 0, describe_system_error("cannot read input file", path_, EIO));
     }
-    if (const std::optional<std::int64_t> at = quillmere::grib::cut_message_start(file_.get(), end_of_messages_)) {
-      throw quillmere::Error("", 0,
-                             message_label(path_, number) + ": truncated: the file ends inside the message that " +
-                                 "starts at byte " + std::to_string(*at) +
-                                 " (a download or copy cut short): download it again");
+    if (const std::optional<std::string> cut = quillmere::grib::cut_message_problem(file_.get(), end_of_messages_)) {
+      throw quillmere::Error("", 0, message_label(path_, number) + ": " + *cut);
     }
     return std::nullopt;
   }
   end_of_messages_ = std::ftell(file_.get());
   if (const std::optional<std::string> problem = quillmere::grib::declared_size_problem(handle.get())) {
-    throw quillmere::Error("", 0, message_label(path_, number) + ": " + *problem + ": the file is corrupt");
+    throw quillmere::Error("", 0, message_label(path_, number) + ": " + *problem);
   }
   count_ = number;
   return GribMessage(std::move(handle), path_, number);

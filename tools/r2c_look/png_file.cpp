@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/stream_path.h"
 #include "output/staged_file.h"
 
 namespace r2c_look {
@@ -40,22 +40,16 @@ std::vector<unsigned char> png_bytes(const std::string& path, const Raster& pict
   return bytes;
 }
 
-// Whether `path` names, itself or through links, a terminal, a pipe or another character
-// device (-o /dev/stdout): written in place, never replaced.
-bool is_stream(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode));
-}
-
 }  // namespace
 
 void write_png(const std::string& path, const Raster& picture) {
   const std::vector<unsigned char> bytes = png_bytes(path, picture);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (is_stream(path)) {
+  if (quillmere::names_a_stream(path)) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
       throw quillmere::Error::at_line(path, 0, std::string("cannot open for writing: ") + std::strerror(errno));
+    }
     quillmere::output::Sink sink = quillmere::output::Sink::adopt_file(fd, path);
     sink.write(text);
     sink.close();

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "base/error.h"
+#include "base/stream_path.h"
 #include "wgrib/system_error_text.h"
 
 namespace wgrib {
@@ -26,16 +27,13 @@ quillmere::Error output_failure(quillmere::WriteStep step, const std::string& pa
 // be a link or a hard link to a file of someone else's). A terminal, pipe or other character
 // device, itself or through a link (/dev/stdout, /dev/null), is written in place.
 int create_dump_file(const std::string& path) {
+  if (quillmere::names_a_stream(path)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw output_failure(quillmere::WriteStep::open, path, errno);
+    return fd;
+  }
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) {
-    struct stat target = info;
-    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &target) != 0) target = info;
-    const bool stream = S_ISCHR(target.st_mode) || S_ISFIFO(target.st_mode);
-    if (stream) {
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd < 0) throw output_failure(quillmere::WriteStep::open, path, errno);
-      return fd;
-    }
     if (S_ISLNK(info.st_mode)) {
       throw quillmere::Error("", 0,
                              "cannot create output file '" + path +

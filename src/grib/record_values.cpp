@@ -24,6 +24,28 @@ constexpr double kMissing = 9.999e20;
 
 }  // namespace
 
+bool decode_values(codes_handle* h, const std::string& file, std::int64_t record, std::vector<double>& values) {
+  if (const int e = codes_set_double(h, "missingValue", kMissing); e != CODES_SUCCESS) {
+    throw Error(file, record, std::string("cannot set the missing value: ") + codes_get_error_message(e));
+  }
+  std::size_t count = 0;
+  if (const int e = codes_get_size(h, "values", &count); e != CODES_SUCCESS) {
+    throw Error(file, record, std::string("cannot count the values: ") + codes_get_error_message(e));
+  }
+  values.resize(count);
+  if (const int e = codes_get_double_array(h, "values", values.data(), &count); e != CODES_SUCCESS) {
+    throw Error(file, record, std::string("cannot decode the values: ") + codes_get_error_message(e));
+  }
+  values.resize(count);
+  const bool bitmap = get_long(h, "bitmapPresent") != 0;
+  if (bitmap) {
+    for (double& v : values) {
+      if (v == kMissing) v = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  return bitmap;
+}
+
 std::vector<double> read_first_record_values(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) throw Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
@@ -39,23 +61,8 @@ std::vector<double> read_first_record_values(const std::string& path) {
     if (const std::optional<std::string> problem = declared_size_problem(h.get())) {
       throw Error(path, 1, *problem);
     }
-    if (const int e = codes_set_double(h.get(), "missingValue", kMissing); e != CODES_SUCCESS) {
-      throw Error(path, 1, std::string("cannot set the missing value: ") + codes_get_error_message(e));
-    }
-    std::size_t count = 0;
-    if (const int e = codes_get_size(h.get(), "values", &count); e != CODES_SUCCESS) {
-      throw Error(path, 1, std::string("cannot count the values: ") + codes_get_error_message(e));
-    }
-    std::vector<double> values(count);
-    if (const int e = codes_get_double_array(h.get(), "values", values.data(), &count); e != CODES_SUCCESS) {
-      throw Error(path, 1, std::string("cannot decode the values: ") + codes_get_error_message(e));
-    }
-    values.resize(count);
-    if (get_long(h.get(), "bitmapPresent") != 0) {
-      for (double& v : values) {
-        if (v == kMissing) v = std::numeric_limits<double>::quiet_NaN();
-      }
-    }
+    std::vector<double> values;
+    decode_values(h.get(), path, 1, values);
     return values;
   }
 }

@@ -4,12 +4,19 @@
 // name): quillmere's own test on its first frame, more than half of the values above 150 being
 // kelvin. No air on Earth is colder than 180 K or hotter than 60 °C, so the two never overlap.
 
+#include <eccodes.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace quillmere::grib {
+
+// The values of the message `h` in `values` (reused), in stored order, a point missing by the
+// bitmap NaN; whether it has a bitmap. Throws Error naming `file` and `record` when ecCodes
+// cannot decode them.
+bool decode_values(codes_handle* h, const std::string& file, std::int64_t record, std::vector<double>& values);
 
 // The points of record 1 in stored order; a point missing by the bitmap is NaN.
 std::vector<double> read_first_record_values(const std::string& path);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "base/error.h"
 #include "grib/assertion_guard.h"
@@ -13,6 +12,7 @@
 #include "grib/declared_size.h"
 #include "grib/grib_keys.h"
 #include "grib/record_time.h"
+#include "grib/record_values.h"
 #include "records/time_range.h"
 
 namespace quillmere_accumulate {
@@ -20,9 +20,6 @@ namespace {
 
 using quillmere::grib::get_long;
 using quillmere::grib::get_string;
-
-// What ecCodes is asked to put where the bitmap says a value is missing.
-constexpr double kMissing = 9.999e20;
 
 // The packing's step: a stored value is within half of it of the value packed.
 double packing_precision(grib_handle* h) {
@@ -162,28 +159,6 @@ InputRecords::Held InputRecords::accumulation_time(grib_handle* h, std::int64_t 
   return {*time, words};
 }
 
-bool InputRecords::decode_values(grib_handle* h, std::int64_t number, std::vector<double>& values) const {
-  if (const int e = codes_set_double(h, "missingValue", kMissing); e != CODES_SUCCESS) {
-    throw quillmere::Error(path(), number, std::string("cannot set the missing value: ") + codes_get_error_message(e));
-  }
-  std::size_t count = 0;
-  if (const int e = codes_get_size(h, "values", &count); e != CODES_SUCCESS) {
-    throw quillmere::Error(path(), number, std::string("cannot count the values: ") + codes_get_error_message(e));
-  }
-  values.resize(count);
-  if (const int e = codes_get_double_array(h, "values", values.data(), &count); e != CODES_SUCCESS) {
-    throw quillmere::Error(path(), number, std::string("cannot decode the values: ") + codes_get_error_message(e));
-  }
-  values.resize(count);
-  const bool bitmap = get_long(h, "bitmapPresent") != 0;
-  if (bitmap) {
-    for (double& v : values) {
-      if (v == kMissing) v = std::numeric_limits<double>::quiet_NaN();
-    }
-  }
-  return bitmap;
-}
-
 std::optional<Record> InputRecords::next(std::vector<double>& values, const std::function<bool(std::int64_t)>& wanted) {
   Handle h(nullptr, &codes_handle_delete);
   while (true) {
@@ -214,7 +189,7 @@ std::optional<Record> InputRecords::next(std::vector<double>& values, const std:
     values.clear();
     return Record{path(), number, time.start(), time.end(), held.words, values, 0};
   }
-  const bool bitmap = decode_values(h.get(), number, values);
+  const bool bitmap = quillmere::grib::decode_values(h.get(), path(), number, values);
   double precision = packing_precision(h.get());
   if (mean) {
     // A mean rate since a start, times the seconds since it, is the amount since it: running

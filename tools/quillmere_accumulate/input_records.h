@@ -65,9 +65,6 @@ class InputRecords {
     std::string words;
   };
   Held accumulation_time(grib_handle* h, std::int64_t number) const;
-  // The record's values in `values`, the cells the bitmap says are missing NaN; whether it has a
-  // bitmap.
-  bool decode_values(grib_handle* h, std::int64_t number, std::vector<double>& values) const;
 
   const std::string& path() const { return paths_[current_]; }
   // "record 1's", or "the first record's (record 1 of era5_2017.grb)" in a later file.

@@ -1,12 +1,12 @@
 #include "run/data_check.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <string_view>
 #include <variant>
 
+#include "base/number_text.h"
 #include "grib/data_grid.h"
 #include "grib/field_units.h"
 #include "records/field_names.h"
@@ -26,15 +26,7 @@ constexpr int kScaleFactor = 10;
 constexpr int kDomainCode = 11;
 constexpr int kKelvinCode = 12;
 
-// The shortest text that reads back as `value`.
-template <typename Number>
-std::string number(Number value) {
-  if (value == 0) value = 0;  // no "-0"
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string degrees(double value) { return number(value) + (value == 1 ? " degree" : " degrees"); }
+std::string degrees(double value) { return shortest_text(value) + (value == 1 ? " degree" : " degrees"); }
 
 std::string quoted(const std::string& code) { return "'" + code + "'"; }
 
@@ -93,12 +85,12 @@ void check_grid(const grib::GribFacts& f, const Configuration& cfg, Findings& fi
   // edge; a negative yDelta has them run south from yOrigin, the north edge.
   const bool southward = grid.yDelta < 0;
   if (x.cell_known && !fits(grid.xDelta, x.cell, x.tolerance)) {
-    contradict(findings, kXDelta, number(grid.xDelta),
+    contradict(findings, kXDelta, shortest_text(grid.xDelta),
                "the data's columns run west to east, " + degrees(x.cell) + " apart (" +
                    cell_origin(x, "longitudes", "iDirectionIncrement") + ")");
   }
   if (y.cell_known && !fits(std::fabs(grid.yDelta), y.cell, y.tolerance)) {
-    contradict(findings, kYDelta, number(grid.yDelta),
+    contradict(findings, kYDelta, shortest_text(grid.yDelta),
                "the data's rows are " + degrees(y.cell) + " apart (" +
                    cell_origin(y, "latitudes", "jDirectionIncrement") + ")");
   }
@@ -110,17 +102,18 @@ void check_grid(const grib::GribFacts& f, const Configuration& cfg, Findings& fi
   const double west_edge = data.west_centre - x_cell / 2;
   const double row_edge = southward ? data.north_centre + y_cell / 2 : data.south_centre - y_cell / 2;
   if (!fits(grid.xOrigin, west_edge, data.edge_tolerance, true)) {
-    contradict(findings, kXOrigin, number(grid.xOrigin),
-               "the data's west edge is " + number(grib::simplest_edge(west_edge)) +
-                   " (its first column centred at longitude " + number(data.west_centre) + ", " + degrees(x_cell) +
-                   " wide)");
+    contradict(findings, kXOrigin, shortest_text(grid.xOrigin),
+               "the data's west edge is " + shortest_text(grib::simplest_edge(west_edge)) +
+                   " (its first column centred at longitude " + shortest_text(data.west_centre) + ", " +
+                   degrees(x_cell) + " wide)");
   }
   if (!fits(grid.yOrigin, row_edge, data.edge_tolerance)) {
     const std::string side = southward ? "north" : "south";
-    contradict(findings, kYOrigin, number(grid.yOrigin),
-               "the data's " + side + " edge is " + number(grib::simplest_edge(row_edge)) + " (its " + side +
-                   "ernmost row centred at latitude " + number(southward ? data.north_centre : data.south_centre) +
-                   ", " + degrees(y_cell) + " high)");
+    contradict(findings, kYOrigin, shortest_text(grid.yOrigin),
+               "the data's " + side + " edge is " + shortest_text(grib::simplest_edge(row_edge)) + " (its " + side +
+                   "ernmost row centred at latitude " +
+                   shortest_text(southward ? data.north_centre : data.south_centre) + ", " + degrees(y_cell) +
+                   " high)");
   }
 
   // Codes are compared exactly, as the frame writer compares them. A single row has no order.
@@ -167,18 +160,18 @@ void check_units(const grib::GribFacts& f, const Configuration& cfg, Variable va
   if (std::fabs(cfg.scale_factor - wanted) <= wanted * 1e-6) return;
   std::string why;
   switch (unit) {
-    case grib::PrecipitationUnit::metres: why = ": " + number(*factor) + " makes millimetres"; break;
+    case grib::PrecipitationUnit::metres: why = ": " + shortest_text(*factor) + " makes millimetres"; break;
     case grib::PrecipitationUnit::millimetres: why = ", millimetres already: 1 keeps them"; break;
     case grib::PrecipitationUnit::rate:
     case grib::PrecipitationUnit::rate_in_metres:
-      why = ", a rate per second: " + number(*factor) + " (the " + std::to_string(cfg.time_step * 3600L) +
+      why = ", a rate per second: " + shortest_text(*factor) + " (the " + std::to_string(cfg.time_step * 3600L) +
             " seconds of a " + std::to_string(cfg.time_step) + "-hour time step" +
             (unit == grib::PrecipitationUnit::rate_in_metres ? ", times 1000 mm a metre" : "") +
             ") makes millimetres per frame";
       break;
     case grib::PrecipitationUnit::unknown: break;
   }
-  contradict(findings, kScaleFactor, number(cfg.scale_factor), "the data is " + field_text(f) + why);
+  contradict(findings, kScaleFactor, shortest_text(cfg.scale_factor), "the data is " + field_text(f) + why);
 }
 
 // "`quillmere-cfg FILE > quillmere.cfg`", the way to a configuration that fits FILE.
@@ -262,7 +255,7 @@ std::optional<Error> kelvin_code_stop(const fields::StepCounts& counts, const Co
   const std::int64_t seen = counts.first_frame_values;
   const std::int64_t share = (kelvin ? counts.above_150 : counts.below_100) * 100 / (seen > 0 ? seen : 1);
   const std::string decoded =
-      cfg.scale_factor == 1.0f ? " as decoded" : " as decoded and scaled by " + number(cfg.scale_factor);
+      cfg.scale_factor == 1.0f ? " as decoded" : " as decoded and scaled by " + shortest_text(cfg.scale_factor);
   const std::string code =
       configuration_record_text(kKelvinCode) + " of " + kConfigurationFile + " is " + quoted(cfg.kelvin_code);
   const std::string command = configuration_command(input);

@@ -1,12 +1,12 @@
 #include "quillmere_cfg/configuration_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
+#include "base/number_text.h"
 #include "base/variable.h"
 #include "calendar/gregorian_calendar.h"
 #include "grib/data_grid.h"
@@ -20,15 +20,9 @@ namespace quillmere_cfg {
 namespace {
 
 namespace records = quillmere::records;
+using quillmere::shortest_text;
 using quillmere::calendar::date_time_text;
 using quillmere::calendar::year_of;
-
-// The shortest text that reads back as `value`.
-std::string number(double value) {
-  if (value == 0) value = 0;  // no "-0"
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 // "value" padded to a column, then the comment.
 std::string record(const std::string& value, const std::string& comment) {
@@ -52,7 +46,7 @@ std::string text_value(const std::string& value) {
 // The whole fraction of a degree that `value` is, where its decimal is long (1/12 for
 // 0.08333333333333333).
 std::optional<long> fraction_of_degree(double value) {
-  if (!(value > 0 && value < 1) || number(value).size() <= 8) return std::nullopt;
+  if (!(value > 0 && value < 1) || shortest_text(value).size() <= 8) return std::nullopt;
   const double k = std::round(1.0 / value);
   if (k < 2 || k > 120 || 1.0 / k != value) return std::nullopt;
   return static_cast<long>(k);
@@ -60,15 +54,15 @@ std::optional<long> fraction_of_degree(double value) {
 
 std::string degrees(double value) {
   if (const std::optional<long> k = fraction_of_degree(value)) return "1/" + std::to_string(*k) + " degree";
-  return number(value) + (value == 1 ? " degree" : " degrees");
+  return shortest_text(value) + (value == 1 ? " degree" : " degrees");
 }
 
 // A corner and where it comes from: `centre` of the first row or column less half a cell.
 std::pair<double, std::string> corner(double edge, double centre, double cell) {
   const double simplest = grib::simplest_edge(edge);
   const bool rounded = std::fabs(simplest - edge) > 1e-9;
-  return {simplest, number(centre) + (rounded ? ", rounded to a thousandth of a degree," : "") + " minus half of " +
-                        degrees(cell)};
+  return {simplest, shortest_text(centre) + (rounded ? ", rounded to a thousandth of a degree," : "") +
+                        " minus half of " + degrees(cell)};
 }
 
 constexpr std::int64_t kHour = 3600;
@@ -212,7 +206,7 @@ std::string cell_comment(const char* name, const char* increment_key, double cel
   if (fraction_of_degree(cell)) comment += degrees(cell) + ", ";
   if (cell == increment || count < 2) return comment + increment_key + " in degrees";
   return comment + "from the first and last " + points + " over " + std::to_string(count - 1) + " cells (" +
-         increment_key + " reads " + number(increment) + ", rounded to a thousandth of a degree)";
+         increment_key + " reads " + shortest_text(increment) + ", rounded to a thousandth of a degree)";
 }
 
 // The field in messages: ecCodes' short name, or the parameter as coded where ecCodes does not
@@ -304,16 +298,17 @@ std::string records_text(const GribFacts& f, const Settings& settings, const Tim
   const auto [y_origin, y_from] = corner(g.south_edge, g.south_centre, g.y_cell);
 
   std::string text;
-  text += record(number(x_origin), "xOrigin: west edge of the first column (its centre at longitude " + x_from + ")");
-  text +=
-      record(number(y_origin), "yOrigin: south edge of the southernmost row (its centre at latitude " + y_from + ")");
+  text += record(shortest_text(x_origin),
+                 "xOrigin: west edge of the first column (its centre at longitude " + x_from + ")");
+  text += record(shortest_text(y_origin),
+                 "yOrigin: south edge of the southernmost row (its centre at latitude " + y_from + ")");
   text += record(std::to_string(f.ni), "xcount: Ni, columns west to east");
-  text += record(std::to_string(f.nj),
-                 "ycount: Nj, rows from latitude " + number(g.south_centre) + " to " + number(g.north_centre));
-  text += record(number(g.x_cell),
+  text += record(std::to_string(f.nj), "ycount: Nj, rows from latitude " + shortest_text(g.south_centre) + " to " +
+                                           shortest_text(g.north_centre));
+  text += record(shortest_text(g.x_cell),
                  cell_comment("xDelta", "iDirectionIncrement", g.x_cell, f.i_increment, "longitudes", f.ni));
-  text +=
-      record(number(g.y_cell), cell_comment("yDelta", "jDirectionIncrement", g.y_cell, j_increment, "latitudes", f.nj));
+  text += record(shortest_text(g.y_cell),
+                 cell_comment("yDelta", "jDirectionIncrement", g.y_cell, j_increment, "latitudes", f.nj));
   text += record(text_value(settings.projection), "projection (--projection)");
   text += record(text_value(settings.ellipsoid), "ellipsoid (--ellipsoid)");
   text += record(std::to_string(step.hours), step.comment);

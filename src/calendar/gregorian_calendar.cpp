@@ -54,4 +54,6 @@ std::int32_t year_of(std::int64_t seconds) {
   return date.year;
 }
 
+std::int64_t year_start_seconds(std::int32_t year) { return std::int64_t{JULIAN(year, 1, 1)} * 86400; }
+
 }  // namespace quillmere::calendar

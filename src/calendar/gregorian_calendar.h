@@ -30,4 +30,7 @@ std::string date_time_text(std::int64_t seconds);
 // The year holding such a time.
 std::int32_t year_of(std::int64_t seconds);
 
+// 00:00 of 1 January of `year`, as such a time.
+std::int64_t year_start_seconds(std::int32_t year);
+
 }  // namespace quillmere::calendar

@@ -36,9 +36,7 @@ std::int64_t step_seconds(const FrameCalendar& calendar) {
 
 // 1 January 00:00 of the run year, in seconds from the start of day number 0: where the
 // frames' steps start.
-std::int64_t year_start(const FrameCalendar& calendar) {
-  return std::int64_t{calendar::JULIAN(calendar.year, 1, 1)} * kDay;
-}
+std::int64_t year_start(const FrameCalendar& calendar) { return calendar::year_start_seconds(calendar.year); }
 
 // "2017-02-10 18:00" of an instant, "2017-02-10 18:00 to 2017-02-11 00:00" of a period, for a
 // record shaped as `shape` whose step starts at `start`.
@@ -281,7 +279,7 @@ std::string RecordCheck::other_year_text(std::optional<std::int64_t> start, bool
           " (characters 5 to 8), and the frames are dated by it: name the file after ";
   const std::string renamed = start ? renamed_for(run_.input, records_year) : "";
   text += renamed.empty() ? "the year of its records" : "its records' year, `mv " + run_.input + " " + renamed + "`";
-  const std::int64_t records_origin = std::int64_t{calendar::JULIAN(records_year, 1, 1)} * kDay;
+  const std::int64_t records_origin = calendar::year_start_seconds(records_year);
   const std::int64_t step = step_seconds(calendar_);
   if (held != records_origin) {
     if (!start || held < records_origin || (held - records_origin) % step != 0) {
@@ -315,8 +313,8 @@ std::optional<RecordCheck::Problem> RecordCheck::year_problem() const {
   const std::optional<std::int64_t> own = first_start_in_its_century();
   const std::int64_t held = own.value_or(start);
   const std::int32_t records_year = calendar::year_of(held);
-  const bool laid_out = held == std::int64_t{calendar::JULIAN(records_year, 1, 1)} * kDay &&
-                        days_of(records_year) == days_of(calendar_.year);
+  const bool laid_out =
+      held == calendar::year_start_seconds(records_year) && days_of(records_year) == days_of(calendar_.year);
   std::string text = other_year_text(own, laid_out);
   return Problem{{1, std::move(text)}, laid_out};
 }

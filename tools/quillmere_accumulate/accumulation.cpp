@@ -54,8 +54,6 @@ std::string records_text(std::int64_t before, std::string_view before_file, cons
 
 }  // namespace
 
-std::int64_t year_start(std::int32_t year) { return std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay; }
-
 Accumulation::Accumulation(Settings settings, std::size_t cells, std::string input, StepSink& sink)
     : settings_(settings), cells_(cells), input_(std::move(input)), sink_(sink) {
   if (settings_.step && (*settings_.step <= 0 || *settings_.step % kHour != 0)) {
@@ -63,8 +61,8 @@ Accumulation::Accumulation(Settings settings, std::size_t cells, std::string inp
   }
   if (settings_.step) summary_.step_seconds = *settings_.step;
   if (settings_.year) {
-    year_begin_ = year_start(*settings_.year);
-    year_end_ = year_start(*settings_.year + 1);
+    year_begin_ = quillmere::calendar::year_start_seconds(*settings_.year);
+    year_end_ = quillmere::calendar::year_start_seconds(*settings_.year + 1);
   }
   run_values_.resize(cells_);
   amounts_.resize(cells_);
@@ -216,7 +214,7 @@ void Accumulation::elementary(const Record& r, std::int64_t start, std::int64_t 
   }
   const std::int64_t step = summary_.step_seconds;
   if (!origin_set_) {
-    origin_ = settings_.year ? year_begin_ : year_start(year_of(end - 1));
+    origin_ = settings_.year ? year_begin_ : quillmere::calendar::year_start_seconds(year_of(end - 1));
     origin_set_ = true;
   }
   const std::int64_t step_start = origin_ + floor_div(start - origin_, step) * step;

@@ -44,9 +44,6 @@ struct Settings {
   std::optional<std::int32_t> year;  // keep only the steps starting in it
 };
 
-// 00:00 of 1 January of `year` and of the year after, in seconds from the start of day number 0.
-std::int64_t year_start(std::int32_t year);
-
 // A step left out because records at either end of the input do not reach its ends: the hours
 // it holds, from `held_from` to `held_to`.
 struct IncompleteStep {

@@ -66,7 +66,6 @@ std::pair<double, std::string> corner(double edge, double centre, double cell) {
 }
 
 constexpr std::int64_t kHour = 3600;
-constexpr std::int64_t kDay = 86400;
 
 // The step of the forcing most runs want, and the README's: what accumulations since a start
 // are de-accumulated into unless --time-step says otherwise.
@@ -188,10 +187,9 @@ std::variant<std::vector<std::string>, Refusal> survey_warnings(const GribFacts&
   // The year whose frames the records are for: that of record 1's end, so that the hour ending
   // at 1 January 00:00 (the first record of an ERA5 year) counts to the year it begins.
   const std::int32_t year = year_of(f.times.front().end());
-  records::LayoutSurvey survey({.year = year,
-                                .origin = std::int64_t{quillmere::calendar::JULIAN(year, 1, 1)} * kDay,
-                                .step = step_hours * kHour},
-                               precipitation);
+  records::LayoutSurvey survey(
+      {.year = year, .origin = quillmere::calendar::year_start_seconds(year), .step = step_hours * kHour},
+      precipitation);
   for (const records::RecordTime& time : f.times) survey.add(time);
   if (const std::optional<records::SurveyFinding> problem = survey.problem(f.file)) return Refusal{problem->text};
   if (const std::optional<std::string> warning = survey.warning()) warnings.push_back(*warning);

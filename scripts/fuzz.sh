@@ -9,8 +9,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLMERE_FUZZ=ON -DQUILLMERE_TESTS=OFF -DQUILLMERE_WERROR="${QUILLMERE_WERROR:-OFF}" >/dev/null
-cmake --build build/fuzz -j"$(nproc)" --target fuzz_free_form_reader fuzz_year_field fuzz_dump_pipeline fuzz_inventory
-for target in free_form_reader year_field dump_pipeline inventory; do
+cmake --build build/fuzz -j"$(nproc)" --target fuzz_free_form_reader fuzz_year_field fuzz_dump_pipeline fuzz_inventory fuzz_grib_files
+for target in free_form_reader year_field dump_pipeline inventory grib_files; do
   work=build/fuzz/corpus/$target
   mkdir -p "$work"
   echo "== fuzz_$target for ${seconds}s"

@@ -1,10 +1,22 @@
 #include "grib/cut_message.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quillmere::grib {
+namespace {
+
+std::string cut_text(std::int64_t start, const std::string& sizes = "") {
+  return "truncated: the file ends inside the message that starts at byte " + std::to_string(start) + sizes +
+         " (a download or copy cut short): download it again";
+}
+
+}  // namespace
 
 std::optional<std::int64_t> cut_message_start(std::FILE* file, std::int64_t end_of_messages) {
   if (std::fseek(file, 0, SEEK_END) != 0) return std::nullopt;
@@ -28,8 +40,33 @@ std::optional<std::int64_t> cut_message_start(std::FILE* file, std::int64_t end_
 std::optional<std::string> cut_message_problem(std::FILE* file, std::int64_t end_of_messages) {
   const std::optional<std::int64_t> at = cut_message_start(file, end_of_messages);
   if (!at) return std::nullopt;
-  return "truncated: the file ends inside the message that starts at byte " + std::to_string(*at) +
-         " (a download or copy cut short): download it again";
+  return cut_text(*at);
+}
+
+std::optional<std::string> declared_length_problem(std::FILE* file) {
+  // Read beside the stream's buffer, so that ecCodes goes on reading where it stands.
+  const long start = std::ftell(file);
+  struct stat status {};
+  unsigned char header[16];
+  const ssize_t got =
+      start < 0 || ::fstat(::fileno(file), &status) != 0 ? -1 : ::pread(::fileno(file), header, sizeof header, start);
+  if (got <= 0) return std::nullopt;
+  const std::string_view opening(reinterpret_cast<const char*>(header), std::min<std::size_t>(std::size_t(got), 4));
+  if (!std::string_view("GRIB").starts_with(opening)) return std::nullopt;
+  // No message ends within 16 bytes of its "GRIB".
+  if (got < static_cast<ssize_t>(sizeof header)) return cut_text(start);
+  std::uint64_t declared = 0;
+  if (header[7] == 1 && (header[4] & 0x80) == 0) {
+    // Octets 5 to 7. With the top bit set, ECMWF's large messages count in units of 120 bytes,
+    // give or take a correction in section 4: left to ecCodes.
+    declared = std::uint64_t(header[4]) << 16 | std::uint64_t(header[5]) << 8 | header[6];
+  } else if (header[7] == 2) {
+    for (int k = 8; k < 16; ++k) declared = declared << 8 | header[k];  // octets 9 to 16
+  }
+  const std::uint64_t held = std::uint64_t(status.st_size - start);
+  if (status.st_size < start || declared <= held) return std::nullopt;
+  return cut_text(
+      start, ", which declares " + std::to_string(declared) + " bytes where the file holds " + std::to_string(held));
 }
 
 }  // namespace quillmere::grib

@@ -18,4 +18,12 @@ std::optional<std::int64_t> cut_message_start(std::FILE* file, std::int64_t end_
 // byte N (a download or copy cut short): download it again".
 std::optional<std::string> cut_message_problem(std::FILE* file, std::int64_t end_of_messages);
 
+// A message starting at `file`'s position that the file cannot hold whole, in the same words:
+// its header declares more bytes than the file holds from there (both sizes named), or the file
+// ends within its first 16 bytes. ecCodes would allocate what the header declares (terabytes,
+// for a GRIB1 message whose edition octet was damaged into 2) before finding the file too
+// short, and leaks its buffer on the way out. Looks only at a message starting right there,
+// and leaves the stream as it was.
+std::optional<std::string> declared_length_problem(std::FILE* file);
+
 }  // namespace quillmere::grib

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "grib/assertion_guard.h"
+#include "grib/cut_message.h"
 #include "grib/declared_size.h"
 #include "grib/grib_keys.h"
 #include "grib/record_time.h"
@@ -33,6 +34,9 @@ GribFacts read_grib_facts(const std::string& path) {
   bool timed = true;  // every record read has a single time
   for (;;) {
     note_reading(path, records + 1);
+    if (const std::optional<std::string> cut = declared_length_problem(file.get())) {
+      throw Error(path, records + 1, *cut);
+    }
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
     if (err != CODES_SUCCESS) {

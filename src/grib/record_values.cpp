@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "grib/assertion_guard.h"
+#include "grib/cut_message.h"
 #include "grib/declared_size.h"
 #include "grib/grib_keys.h"
 
@@ -51,6 +52,7 @@ std::vector<double> read_first_record_values(const std::string& path) {
   if (!file) throw Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
   for (;;) {
     note_reading(path, 1);
+    if (const std::optional<std::string> cut = declared_length_problem(file.get())) throw Error(path, 1, *cut);
     int err = CODES_SUCCESS;
     Handle h(codes_handle_new_from_file(nullptr, file.get(), PRODUCT_GRIB, &err), &codes_handle_delete);
     if (err != CODES_SUCCESS) {

@@ -134,7 +134,7 @@ convert-many: 4 files, 3 converted (2 with warnings), 1 failed" "$(sed -E 's/  +
   expect_match "warnings: the leap year's" "^quillmere: warning: 4 records are not converted " \
     "$(cat runs/glb_2016_pcp/errors.txt)"
   expect_eq "warnings: the short year's" "2" "$(grep -c '^quillmere: warning: ' runs/glb_2017_pcp/errors.txt)"
-  expect_match "warnings: the cut file's" "^quillmere: warning: glb_2019_pcp\.grb: .* so quillmere\.cfg is not checked against its data" \
+  expect_match "warnings: the cut file's" "^quillmere: warning: glb_2019_pcp\.grb, record 3: truncated: .* so quillmere\.cfg is not checked against its data" \
     "$(cat runs/glb_2019_pcp/errors.txt)"
 }
 

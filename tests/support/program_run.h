@@ -9,10 +9,11 @@
 namespace quillmere::testing {
 
 struct ProgramResult {
-  int exit_code = -1;  // -1 when killed by a signal
-  int signal = 0;      // the signal that ended it, else 0
-  std::string out;     // standard output
-  std::string err;     // standard error
+  int exit_code = -1;       // -1 when killed by a signal
+  int signal = 0;           // the signal that ended it, else 0
+  std::string out;          // standard output
+  std::string err;          // standard error
+  long peak_memory_kb = 0;  // its largest resident set
 };
 
 // The clock every run is given (SOURCE_DATE_EPOCH, unless `environment` sets it), so that the

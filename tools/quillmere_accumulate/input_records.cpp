@@ -74,6 +74,9 @@ std::string InputRecords::first_record_text() const {
 InputRecords::Handle InputRecords::read_message(std::int64_t number) {
   std::FILE* file = files_[current_].get();
   quillmere::grib::note_reading(path(), number);
+  if (const std::optional<std::string> cut = quillmere::grib::declared_length_problem(file)) {
+    throw quillmere::Error(path(), number, *cut);
+  }
   int err = CODES_SUCCESS;
   errno = 0;
   Handle h(codes_handle_new_from_file(nullptr, file, PRODUCT_GRIB, &err), &codes_handle_delete);

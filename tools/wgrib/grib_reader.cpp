@@ -139,6 +139,9 @@ GribFileReader::GribFileReader(std::string path)
 
 std::optional<GribMessage> GribFileReader::next() {
   quillmere::grib::note_reading(path_, count_ + 1);
+  if (const std::optional<std::string> cut = quillmere::grib::declared_length_problem(file_.get())) {
+    throw quillmere::Error("", 0, message_label(path_, count_ + 1) + ": " + *cut);
+  }
   int err = CODES_SUCCESS;
   grib_handle* raw = codes_handle_new_from_file(nullptr, file_.get(), PRODUCT_GRIB, &err);
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle(raw, &delete_handle);

@@ -424,6 +424,11 @@ TEST(WgribDump, FilesCutInsideAMessageOrDeclaringMoreThanTheyHoldFail) {
       {"65534 x 65534 points in 3 values", wgrib_test::with_declared_grid(whole, 65534, 65534),
        "wgrib: 'in.grb': message 1: its grid declares 4294705156 points (65534 x 65534), but its data section holds "
        "3 values of 16 bits: the file is corrupt\n"},
+      // The edition octet of the second message damaged into 2: its length is then read from
+      // octets 9 to 16, terabytes, which ecCodes would allocate.
+      {"a second message read as GRIB2", whole + whole.substr(0, 7) + '\x02' + whole.substr(8),
+       "wgrib: 'in.grb': message 2: truncated: the file ends inside the message that starts at byte " +
+           std::to_string(whole.size()) + ", which declares "},
       {"a bitmap section of no length", no_bitmap,
        "wgrib: in.grb, record 1: the GRIB message is corrupt: ecCodes stopped on a failed internal check ("},
       // All ones: ecCodes reads the counts as missing, and the points as a product of them.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <thread>
@@ -61,6 +62,7 @@ FileWriter::FileWriter(FileWriter&& other) noexcept
       buffer_(std::move(other.buffer_)),
       cursor_(std::exchange(other.cursor_, nullptr)),
       end_(std::exchange(other.end_, nullptr)),
+      handed_(other.handed_),
       background_(std::move(other.background_)) {}
 
 FileWriter::~FileWriter() {
@@ -95,6 +97,7 @@ void FileWriter::hand_over() {
   }
   if (!background_) {
     if (size == 0) return;
+    handed_ += static_cast<std::int64_t>(size);
     reset_cursor();  // a block that failed is not written again
     write_all(fd_, name_, failure_, buffer_.data(), size, write_back_);
     return;
@@ -106,6 +109,7 @@ void FileWriter::hand_over() {
     return;
   }
   if (size == 0) return;
+  handed_ += static_cast<std::int64_t>(size);
   if (!background.thread.joinable()) {
     background.thread =
         std::thread([&background, fd = fd_, name = name_, failure = failure_, write_back = write_back_] {
@@ -141,6 +145,7 @@ void FileWriter::make_room(std::size_t bytes) {
 void FileWriter::write_through(std::string_view bytes) {
   flush();
   if (background_ && background_->broken) return;
+  handed_ += static_cast<std::int64_t>(bytes.size());
   try {
     write_all(fd_, name_, failure_, bytes.data(), bytes.size(), write_back_);
   } catch (...) {
@@ -152,6 +157,28 @@ void FileWriter::write_through(std::string_view bytes) {
 void FileWriter::flush() {
   hand_over();
   if (background_) take_back();
+}
+
+void FileWriter::cut_to(std::int64_t size) {
+  if (fd_ < 0) return;
+  if (background_) {
+    try {
+      take_back();
+    } catch (const Error&) {
+      // Called off anyway: what failed to be written is cut with the rest (and nothing more is
+      // written after such a failure).
+    }
+  }
+  if (size >= handed_) {
+    // All of it is still in the buffer: the part before `size` stays there, to be written.
+    cursor_ = std::min(cursor_, buffer_.data() + (size - handed_));
+    return;
+  }
+  reset_cursor();
+  if (::ftruncate(fd_, size) != 0 || ::lseek(fd_, size, SEEK_SET) != size) {
+    throw failure_(WriteStep::write, name_, errno);
+  }
+  handed_ = size;
 }
 
 void FileWriter::stop_background() noexcept {

@@ -8,6 +8,7 @@
 // errno) to a function of the program's, and throws the Error that function makes.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -78,6 +79,15 @@ class FileWriter {
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
 
+  // The bytes appended so far, written out or not (from where the descriptor stood at the
+  // start).
+  std::int64_t appended() const { return handed_ + (cursor_ - buffer_.data()); }
+  // Takes back everything appended after the first `size` bytes (appended() then), for writing
+  // that began too early and is called off: the file is cut back (a write failure on the way
+  // is ignored), and the buffer keeps only what came before. Throws failure(write, ...) when
+  // the file cannot be cut.
+  void cut_to(std::int64_t size);
+
   // Has the disk writes of each block started as soon as it is written (for a file that will be
   // put on disk with fsync when finished). Call before the first write.
   void write_back_early() { write_back_ = true; }
@@ -112,6 +122,7 @@ class FileWriter {
   std::vector<char> buffer_;
   char* cursor_ = nullptr;
   char* end_ = nullptr;
+  std::int64_t handed_ = 0;                 // bytes handed to the system (or the background thread) so far
   std::unique_ptr<Background> background_;  // null when writing on the caller's thread
 };
 

@@ -29,4 +29,10 @@ void SideFile::commit() {
   if (file_) file_->commit();
 }
 
+void SideFile::discard() {
+  if (!file_) return;
+  file_->discard();
+  file_.reset();
+}
+
 }  // namespace quillmere::fields

@@ -30,6 +30,11 @@ class SideFile {
   void close();
   // Closes the file, when it was opened, and puts it in place.
   void commit();
+  // Removes what was written of it, when it was opened: as if it never was.
+  void discard();
+  // Whether the file is written in place (a device or FIFO): what is written there cannot be
+  // taken back.
+  bool in_place() const { return output::written_in_place(name_); }
   // The file, for a set put in place together; nullptr when it was never opened.
   output::StagedFile* staged() { return file_ ? &*file_ : nullptr; }
 
@@ -50,6 +55,10 @@ struct SideFiles {
   void commit_all() {
     frame_lines.commit();
     probe_lines.commit();
+  }
+  void discard_all() {
+    frame_lines.discard();
+    probe_lines.discard();
   }
 };
 

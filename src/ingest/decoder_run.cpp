@@ -163,7 +163,7 @@ std::string decoder_command_text(const std::string& input_name) {
 }
 
 void run_decoder(const std::string& decoder, const std::string& input_name, output::Sink& console,
-                 const std::function<void(std::string_view)>& output_line) {
+                 const std::function<void(std::string_view)>& output_line, const std::function<void()>& started) {
   if (::unlink(kDumpFile) != 0 && errno != ENOENT) {
     throw Error(kDumpFile, 0, std::string("cannot remove the dump of an earlier run: ") + std::strerror(errno));
   }
@@ -209,6 +209,7 @@ void run_decoder(const std::string& decoder, const std::string& input_name, outp
     }
   };
   try {
+    if (started) started();
     read_error = copy_lines(pipe_fds[0], console, output_line);
   } catch (...) {
     wait_for_decoder();

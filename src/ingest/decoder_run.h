@@ -33,9 +33,10 @@ std::string find_decoder();
 
 // Removes an old temp.txt, then runs `decoder` (as find_decoder gives it) and waits for it. What the decoder
 // prints on its standard output is copied unchanged, as it comes, to `console`, and each of
-// its lines (without the line end) is handed to `output_line`. Throws Error when the decoder
-// cannot be started, exits non-zero or dies by a signal.
+// its lines (without the line end) is handed to `output_line`; `started`, when given, is called
+// once the decoder runs. Throws Error when the decoder cannot be started, exits non-zero or
+// dies by a signal.
 void run_decoder(const std::string& decoder, const std::string& input_name, output::Sink& console,
-                 const std::function<void(std::string_view)>& output_line);
+                 const std::function<void(std::string_view)>& output_line, const std::function<void()>& started = {});
 
 }  // namespace quillmere::ingest

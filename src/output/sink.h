@@ -4,6 +4,7 @@
 // file lines with CR LF. Every write failure is reported as an Error naming the file.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,9 @@ class Sink {
   // Flush, then close the file; throws Error on failure. A closed file gives its buffer back.
   void close() { file_.close(); }
   bool is_open() const { return file_.is_open(); }
+  // See FileWriter: the bytes written so far, and taking back what was written after them.
+  std::int64_t appended() const { return file_.appended(); }
+  void cut_to(std::int64_t size) { file_.cut_to(size); }
   // The disk writes of each block started as soon as it is written (see FileWriter).
   void write_back_early() { file_.write_back_early(); }
   const std::string& name() const { return file_.name(); }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "base/error.h"
 
@@ -131,6 +132,20 @@ StagedFile StagedFile::create(const std::string& name) {
   Sink sink = Sink::adopt_file(fd, partial_name(name));
   sink.write_back_early();
   return StagedFile(name, std::move(sink), lock_fd);
+}
+
+void StagedFile::discard() {
+  if (lock_fd_ < 0) return;
+  // Removed while still locked, so that no other run takes it for its own meanwhile.
+  if (::unlink(written().c_str()) != 0 && errno != ENOENT) {
+    throw Error(written(), 0, std::string("cannot remove: ") + std::strerror(errno));
+  }
+  try {
+    sink_.close();
+  } catch (const Error&) {
+    // What it held is gone with it.
+  }
+  ::close(std::exchange(lock_fd_, -1));
 }
 
 void StagedFile::commit() {
@@ -261,6 +276,11 @@ void remove_stale_partial(const std::string& name) {
   if (::unlink(partial.c_str()) != 0 && errno != ENOENT) {
     throw Error(partial, 0, std::string("cannot remove the partial output of an earlier run: ") + std::strerror(errno));
   }
+}
+
+bool written_in_place(const std::string& name) {
+  struct stat info {};
+  return ::lstat(name.c_str(), &info) == 0 && written_in_place(info.st_mode);
 }
 
 bool partial_exists(const std::string& name) {

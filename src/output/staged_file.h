@@ -47,6 +47,10 @@ class StagedFile {
   void put_in_place();
   // Whether the file is a device or FIFO written in place (nothing to rename).
   bool in_place() const { return lock_fd_ < 0; }
+  // Removes NAME.partial, for writing that began too early and is called off: the run leaves
+  // no trace of it. Nothing for a file written in place. Throws Error naming the partial when
+  // it cannot be removed.
+  void discard();
 
  private:
   StagedFile(std::string name, Sink sink, int lock_fd);
@@ -75,6 +79,10 @@ inline constexpr const char* kSetRecord = ".quillmere-commit";
 // Removes a NAME.partial left by an earlier run, so that only this run's partial output can be
 // found beside its names. Throws Error naming it when it is there and cannot be removed.
 void remove_stale_partial(const std::string& name);
+
+// Whether NAME is a device or FIFO, which a StagedFile writes in place (a link to one is
+// replaced, as any link).
+bool written_in_place(const std::string& name);
 
 // Whether this run left NAME.partial (a file of its own) beside `name`.
 bool partial_exists(const std::string& name);

@@ -31,7 +31,7 @@ struct Conversion {
 // temperature run whose values contradict the kelvin code stops the run before it is written,
 // unless `record_check` says to warn.
 Conversion convert_file(const RunNames& names, const Configuration& cfg, std::int32_t run_year,
-                        RecordCheckMode record_check, output::Sink& console, output::Sink& frame_file,
+                        RecordCheckMode record_check, output::Sink& console, output::StagedFile& frame_file,
                         fields::SideFiles& side_files);
 
 }  // namespace quillmere::run

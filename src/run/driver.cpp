@@ -95,7 +95,7 @@ void convert_and_put_in_place(const Invocation& invocation, const RunNames& name
 
   fields::SideFiles side_files(invocation.settings.side_files);
   Conversion conversion =
-      convert_file(names, cfg, run_year, invocation.settings.record_check, console, frame_file->sink(), side_files);
+      convert_file(names, cfg, run_year, invocation.settings.record_check, console, *frame_file, side_files);
   frame_file->close();
   side_files.close_all();
   std::optional<output::StagedFile> total;

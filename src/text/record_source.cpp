@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "base/error.h"
 
@@ -17,6 +18,12 @@ RecordSource RecordSource::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw Error(path, 0, std::string("cannot open for reading: ") + std::strerror(errno));
   return RecordSource(fd, path, kBlock);
+}
+
+RecordSource RecordSource::follow(int fd, std::string name, Growth& growth) {
+  RecordSource source(fd, std::move(name), kBlock);
+  source.growth_ = &growth;
+  return source;
 }
 
 RecordSource RecordSource::from_text(std::string name, std::string_view text) {
@@ -38,7 +45,8 @@ RecordSource::RecordSource(RecordSource&& other) noexcept
       begin_(other.begin_),
       end_(other.end_),
       at_eof_(other.at_eof_),
-      record_number_(other.record_number_) {
+      record_number_(other.record_number_),
+      growth_(other.growth_) {
   other.fd_ = -1;
 }
 
@@ -74,12 +82,14 @@ bool RecordSource::refill() {
     buffer_.resize(capacity_ + kReadAhead);
   }
   for (;;) {
+    if (growth_ != nullptr) growth_->before_read();
     const ssize_t n = ::read(fd_, buffer_.data() + end_, capacity_ - end_);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw Error(name_, record_number_ + 1, std::string("read failed: ") + std::strerror(errno));
     }
     if (n == 0) {
+      if (growth_ != nullptr && growth_->more_may_come()) continue;
       at_eof_ = true;
       return false;
     }

@@ -12,6 +12,17 @@
 
 namespace quillmere::text {
 
+// What a reader of a file that is still being written is told at the file's end.
+class Growth {
+ public:
+  virtual ~Growth() = default;
+  // Before each read; may throw, to stop the reading.
+  virtual void before_read() {}
+  // At the end of what the file holds so far: true when more may come (after a short wait for
+  // it); false once its writer has ended and the file was read to its end after that.
+  virtual bool more_may_come() = 0;
+};
+
 class RecordSource {
  public:
   static constexpr std::size_t kMaxRecord = std::size_t{1} << 20;
@@ -21,6 +32,9 @@ class RecordSource {
 
   // Opens `path` for reading; throws Error naming it.
   static RecordSource open(const std::string& path);
+  // Reads the file open on `fd` (owned from now on) while it is written: its end is the end
+  // that `growth` says is the last. `growth` must outlive the source.
+  static RecordSource follow(int fd, std::string name, Growth& growth);
   // Reads records from memory (tests, fuzzing).
   static RecordSource from_text(std::string name, std::string_view text);
 
@@ -64,6 +78,7 @@ class RecordSource {
   std::size_t end_ = 0;    // end of the bytes read so far
   bool at_eof_ = false;
   std::int64_t record_number_ = 0;
+  Growth* growth_ = nullptr;  // set for a file still being written
 };
 
 }  // namespace quillmere::text

@@ -122,6 +122,28 @@ TEST_P(FileWriterTest, ADestroyedWriterLeavesWhatItHandedOver) {
   EXPECT_EQ(folder_.read("out.txt"), std::string(40, 'a') + std::string(40, 'b'));
 }
 
+// Writing called off after a mark: the bytes before the mark stay, whether they were still in
+// the buffer or already in the file, and nothing after it; the writer then goes on from the
+// mark (the header of a frame file, kept when the frames after it are taken back).
+TEST_P(FileWriterTest, CutToKeepsWhatCameBeforeTheMark) {
+  for (const std::size_t before : {std::size_t{10}, std::size_t{200}}) {
+    for (const std::size_t after : {std::size_t{0}, std::size_t{20}, std::size_t{500}}) {
+      SCOPED_TRACE(std::to_string(before) + " bytes before the mark, " + std::to_string(after) + " after");
+      FileWriter out = create(64);
+      const std::string kept(before, 'h');
+      out.append(kept);
+      const std::int64_t mark = out.appended();
+      EXPECT_EQ(mark, static_cast<std::int64_t>(before));
+      for (std::size_t k = 0; k < after; ++k) out.append("f");
+      out.cut_to(mark);
+      EXPECT_EQ(out.appended(), mark);
+      out.append("end");
+      out.close();
+      EXPECT_EQ(quillmere::testing::read_file(path_), kept + "end");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Writings, FileWriterTest, ::testing::Values(Writing::on_caller, Writing::in_background),
                          [](const ::testing::TestParamInfo<Writing>& info) {
                            return info.param == Writing::on_caller ? std::string("OnCaller")

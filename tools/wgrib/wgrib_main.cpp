@@ -6,12 +6,16 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/followed_dump.h"
 #include "base/settings.h"
 #include "base/vector_unit.h"
 #include "base/version.h"
 #include "grib/assertion_guard.h"
 #include "wgrib/dump_options.h"
 #include "wgrib/grib_dump.h"
+
+// Kept in the program file, where quillmere looks for it.
+[[gnu::used]] static const char* const followed_dump_mark = quillmere::kFollowedDumpMark;
 
 int main(int argc, char** argv) {
   quillmere::grib::install_assertion_guard();

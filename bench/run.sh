@@ -10,7 +10,9 @@
 #   (d) the peers: ecCodes' grib_get_data, and ecCodes with one printf("%g") per value;
 #   (e) the reference: ecCodes decoding every message into doubles with nothing written
 #       (decode_only), against which wgrib and quillmere end to end (its own wgrib run on
-#       the GRIB file, then the conversion) are quoted as multiples;
+#       the GRIB file, then the conversion) are quoted as multiples, in wall time and in CPU
+#       time (user + sys); and the same three on a plain precipitation year (1460 fields of
+#       the same grid, without a bitmap: half its values are 0);
 # and the micro-benchmarks of the hot pieces. Prints values per second, MB/s, peak memory
 # and the ratios the targets are stated in.
 #
@@ -64,6 +66,13 @@ if [ ! -s "$prepared" ]; then
   "$wgrib" "$grib" -d all -text -o "$prepared.part" >/dev/null
   mv "$prepared.part" "$prepared"
 fi
+rain=$cache/glb_2017_pcp.grb
+if [ ! -s "$rain" ]; then
+  echo "== making $rain"
+  "$bin/tools/make_sample_grib/make_sample_grib" --var pcp --year 2017 --frames $frames --ni $ni --nj $nj \
+    --seed 1 -o "$rain.part" >/dev/null
+  mv "$rain.part" "$rain"
+fi
 grib_bytes=$(stat -c %s "$grib")
 dump_bytes=$(stat -c %s "$prepared")
 
@@ -73,8 +82,8 @@ mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 
 # run_once NAME COMMAND...: runs COMMAND once (in $work, after $work/reset.NAME if present and
-# a sync) under /usr/bin/time -v; adds its wall seconds to <NAME>_times and keeps the largest
-# peak RSS in <NAME>_kb.
+# a sync) under /usr/bin/time -v; adds its wall seconds to <NAME>_times, its CPU seconds (user +
+# sys) to <NAME>_cpus, and keeps the largest peak RSS in <NAME>_kb.
 run_once() {
   local name=$1
   shift
@@ -84,11 +93,13 @@ run_once() {
   sync
   (cd "$work" && /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt") || {
     echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-  local wall rss times_var=${name}_times kb_var=${name}_kb
+  local wall cpu rss times_var=${name}_times cpus_var=${name}_cpus kb_var=${name}_kb
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (k = 1; k <= n; k++) s = s * 60 + t[k]; print s}' "$work/time.txt")
+  cpu=$(awk -F': ' '/(User|System) time \(seconds\)/ {s += $2} END {print s}' "$work/time.txt")
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
   [ "${warming_up:-0}" = 1 ] && return 0
   printf -v "$times_var" '%s' "${!times_var:-}${!times_var:+ }$wall"
+  printf -v "$cpus_var" '%s' "${!cpus_var:-}${!cpus_var:+ }$cpu"
   [ "$rss" -gt "${!kb_var:-0}" ] && printf -v "$kb_var" '%s' "$rss"
   return 0
 }
@@ -101,12 +112,17 @@ warm_up() {
   warming_up=0
 }
 
-# summarize NAME: sets <NAME>_s, the median of <NAME>_times, and prints the runs.
+median_of() { printf '%s\n' "$@" | sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+# summarize NAME: sets <NAME>_s and <NAME>_cpu, the medians of <NAME>_times and <NAME>_cpus,
+# and prints the runs.
 summarize() {
-  local name=$1 times_var=${1}_times kb_var=${1}_kb median
-  median=$(printf '%s\n' ${!times_var} | sort -g | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}')
+  local name=$1 times_var=${1}_times cpus_var=${1}_cpus kb_var=${1}_kb median cpu
+  median=$(median_of ${!times_var})
+  cpu=$(median_of ${!cpus_var})
   printf -v "${name}_s" '%s' "$median"
-  printf '   %-34s runs: %s  median %s s  peak %s MB\n' "$name" "${!times_var}" "$median" "$(awk -v k="${!kb_var}" 'BEGIN {printf "%.1f", k / 1024}')"
+  printf -v "${name}_cpu" '%s' "$cpu"
+  printf '   %-20s runs: %s  median %s s (CPU %s s)  peak %s MB\n' "$name" "${!times_var}" "$median" "$cpu" "$(awk -v k="${!kb_var}" 'BEGIN {printf "%.1f", k / 1024}')"
 }
 
 # measure NAME RUNS COMMAND...: RUNS runs of COMMAND, summarized.
@@ -141,6 +157,26 @@ done
 summarize wgrib
 summarize decode_only
 summarize end_to_end
+
+# The same three on the plain precipitation year, round after round.
+printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset.wgrib_pcp"
+mkdir -p "$work/e2e_pcp"
+cp "$work/e2e/quillmere.cfg" "$work/e2e_pcp/quillmere.cfg"
+ln -s "$wgrib" "$work/e2e_pcp/wgrib"
+ln "$rain" "$work/e2e_pcp/glb_2017_pcp.grb" 2>/dev/null || ln -s "$rain" "$work/e2e_pcp/glb_2017_pcp.grb"
+printf '#!/bin/sh\ncd "%s/e2e_pcp" && rm -f temp.txt glb_2017_pcp.r2c 2017_sum_pcp.r2c glb_nodes.xyz fort.888 fort.777\n' \
+  "$work" >"$work/reset.end_to_end_pcp"
+chmod +x "$work"/reset.*
+for ((round = -1; round < runs; round++)); do
+  [ "$round" = -1 ] && warming_up=1
+  run_once wgrib_pcp "$wgrib" "$rain" -d all -text -o temp.txt
+  run_once decode_only_pcp "$bin/bench/decode_only" "$rain"
+  run_once end_to_end_pcp sh -c "cd e2e_pcp && exec '$quillmere' glb_2017_pcp.grb"
+  warming_up=0
+done
+summarize wgrib_pcp
+summarize decode_only_pcp
+summarize end_to_end_pcp
 
 # (b) quillmere on the prepared dump: a stand-in ./wgrib hard-links it as temp.txt.
 mkdir -p "$work/q"
@@ -193,6 +229,9 @@ grid_mb=$(awk -v c=$((ni * nj)) 'BEGIN {printf "%.2f", 2 * 4 * c / 1048576}')
 echo "== results (medians)"
 awk -v v=$values -v db="$dump_bytes" -v ob="$out_bytes" -v gb="$grib_bytes" \
   -v w="$wgrib_s" -v q="$quillmere_s" -v d="$decode_only_s" -v e="$end_to_end_s" -v ekb="$end_to_end_kb" -v f="$floor_s" -v p="$printf_dump_s" -v g="$grib_get_data_s" \
+  -v wc="$wgrib_cpu" -v dc="$decode_only_cpu" -v ec="$end_to_end_cpu" \
+  -v wp="$wgrib_pcp_s" -v dp="$decode_only_pcp_s" -v ep="$end_to_end_pcp_s" -v epkb="$end_to_end_pcp_kb" \
+  -v wpc="$wgrib_pcp_cpu" -v dpc="$decode_only_pcp_cpu" -v epc="$end_to_end_pcp_cpu" \
   -v qkb="$quillmere_kb" -v q10kb="$quillmere_10_frames_kb" -v wkb="$wgrib_kb" -v c="$classic_s" -v grid="$grid_mb" '
   function mb(b, s) { return b / 1e6 / s }
   function verdict(ok) { return ok ? "met" : "NOT MET" }
@@ -204,6 +243,11 @@ awk -v v=$values -v db="$dump_bytes" -v ob="$out_bytes" -v gb="$grib_bytes" \
     printf "   (d) grib_get_data:     %6.2f s  %6.1f M values/s\n", g, v / g / 1e6
     printf "   (e) decode only:       %6.2f s  %6.1f M values/s\n", d, v / d / 1e6
     printf "   (e) end to end:        %6.2f s  %6.1f M values/s                        peak %5.1f MB\n", e, v / e / 1e6, ekb / 1024
+    print "   against decoding alone      temperature (bitmap)      plain precipitation"
+    print "                               wall       CPU            wall       CPU"
+    printf "   (e) decode only:          %5.2f s   %5.2f s         %5.2f s   %5.2f s\n", d, dc, dp, dpc
+    printf "   (a) wgrib:                %5.2fx    %5.2fx          %5.2fx    %5.2fx\n", w / d, wc / dc, wp / dp, wpc / dpc
+    printf "   (e) end to end:           %5.2fx    %5.2fx          %5.2fx    %5.2fx   (peak %.1f MB)\n", e / d, ec / dc, ep / dp, epc / dpc, epkb / 1024
     print "== targets"
     printf "   quillmere >= 40 M values/s:            %6.1f M/s   %s\n", v / q / 1e6, verdict(v / q / 1e6 >= 40)
     printf "   quillmere / floor <= 2.5:              %6.2f       %s\n", q / f, verdict(q / f <= 2.5)
@@ -212,5 +256,8 @@ awk -v v=$values -v db="$dump_bytes" -v ob="$out_bytes" -v gb="$grib_bytes" \
     printf "   classic %d s / end to end >= 8:        %6.2f       %s\n", c, c / e, verdict(c / e >= 8)
     printf "   wgrib / decode only <= 2:              %6.2f       %s\n", w / d, verdict(w / d <= 2)
     printf "   end to end / decode only <= 3.5:       %6.2f       %s\n", e / d, verdict(e / d <= 3.5)
+    printf "   plain rain: wgrib / decode <= 2:       %6.2f       %s\n", wp / dp, verdict(wp / dp <= 2)
+    printf "   plain rain: end to end / decode <= 3:  %6.2f       %s\n", ep / dp, verdict(ep / dp <= 3)
+    printf "   plain rain: the same in CPU <= 6:      %6.2f       %s\n", epc / dpc, verdict(epc / dpc <= 6)
     printf "   quillmere peak <= 2 grids + 32 MB:     %6.1f MB of %.1f MB   %s\n", qkb / 1024, grid + 32, verdict(qkb / 1024 <= grid + 32)
   }'

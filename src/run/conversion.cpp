@@ -16,6 +16,7 @@
 #include "calendar/frame_clock.h"
 #include "fields/frame_sequence.h"
 #include "fields/pipelined_frames.h"
+#include "grib/other_format.h"
 #include "ingest/decoder_run.h"
 #include "ingest/dump_follower.h"
 #include "ingest/dump_reader.h"
@@ -55,6 +56,18 @@ void act_on(const ingest::RecordFindings& findings, const std::string& input_nam
 // The frames of the dump in `dump`, read to its end (or the year's last frame), into the frame
 // file and the side files; `grid_confirmed` is called once the dump's grid is the configured one.
 // The progress line shows on standard error when `progress_shown`.
+// The decoder run, its failure on a NetCDF or GRIB2 input said as such.
+void run_decoder(const std::string& decoder, const std::string& input_name, output::Sink& console,
+                 const std::function<void(std::string_view)>& output_line, const std::function<void()>& started = {}) {
+  try {
+    ingest::run_decoder(decoder, input_name, console, output_line, started);
+  } catch (const Error& e) {
+    const std::string note = grib::other_format_note(input_name);
+    if (note.empty()) throw;
+    throw e.with_note("; " + note);
+  }
+}
+
 struct Frames {
   fields::Grid SUM;
   fields::StepCounts counts;
@@ -129,7 +142,7 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
   // are written early.
   if (!ingest::dump_may_be_followed(decoder) || frame_file.in_place() || side_files.frame_lines.in_place() ||
       side_files.probe_lines.in_place()) {
-    ingest::run_decoder(decoder, input_name, console, check_line);
+    run_decoder(decoder, input_name, console, check_line);
     act_on(check.findings(), input_name, record_check);
     text::RecordSource dump = text::RecordSource::open(ingest::kDumpFile);
     Frames frames =
@@ -163,7 +176,7 @@ Conversion convert_file(const RunNames& names, const Configuration& cfg, std::in
     }
   };
   try {
-    ingest::run_decoder(decoder, input_name, console, check_line, [&] { reader = std::thread(read_while_written); });
+    run_decoder(decoder, input_name, console, check_line, [&] { reader = std::thread(read_while_written); });
     follower.writer_ended();
     act_on(check.findings(), input_name, record_check);
   } catch (...) {

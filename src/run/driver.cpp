@@ -1,6 +1,9 @@
 #include "run/driver.h"
 
+#include <sys/stat.h>
+
 #include <cassert>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "base/error.h"
 #include "base/fixed_text.h"
 #include "base/local_clock.h"
+#include "base/shell_word.h"
 #include "calendar/gregorian_calendar.h"
 #include "fields/side_files.h"
 #include "ingest/decoder_run.h"
@@ -143,7 +147,20 @@ int run_program(const Invocation& invocation) {
   output::write_info_lines(console, start);
   const calendar::Date checked = write_day_number_check(console);
 
-  const Configuration cfg = read_configuration(console);
+  const Configuration cfg = [&] {
+    try {
+      return read_configuration(console);
+    } catch (const Error& e) {
+      // A newcomer's first run: the configuration is written from the data.
+      struct stat info {};
+      if (::lstat(kConfigurationFile, &info) != 0 && errno == ENOENT) {
+        throw e.with_note("; quillmere-cfg writes it from the GRIB file: `quillmere-cfg -o " +
+                          std::string(kConfigurationFile) + " " + shell_word(ingest::decoder_input_name(names.input)) +
+                          "`");
+      }
+      throw;
+    }
+  }();
   // Before any output is touched: a run that cannot read its input, or whose configuration
   // does not fit the input's data, leaves an earlier run's output as it was, and costs no
   // decoding.

@@ -38,6 +38,16 @@ ClosedStandardDescriptors open_closed_standard_descriptors() {
   return closed;
 }
 
+int set_console_aside() {
+  const int kept = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (kept < 0 || null < 0 || ::dup2(null, STDOUT_FILENO) != STDOUT_FILENO) {
+    throw Error("/dev/null", 0, std::string("cannot set the console aside for a quiet run: ") + std::strerror(errno));
+  }
+  ::close(null);
+  return kept;
+}
+
 void ignore_broken_pipes() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;

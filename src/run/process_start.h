@@ -18,6 +18,11 @@ struct ClosedStandardDescriptors {
 // Error when /dev/null cannot be opened.
 ClosedStandardDescriptors open_closed_standard_descriptors();
 
+// Sets the console aside for a quiet run: /dev/null takes descriptor 1, whose file is kept on
+// the descriptor returned, for the one line a quiet run writes. Throws Error when /dev/null
+// cannot be opened.
+int set_console_aside();
+
 // Ignores SIGPIPE, so that writing to a pipe whose reader has gone is a write failure that the
 // run reports, not a silent death.
 void ignore_broken_pipes();

@@ -14,10 +14,10 @@
 
 namespace {
 
-int convert(const std::string& argument, const quillmere::run::Settings& settings,
+int convert(const quillmere::run::ConvertFile& file, const quillmere::run::Settings& settings,
             const quillmere::run::ClosedStandardDescriptors& closed) {
   using quillmere::Error;
-  const quillmere::run::Invocation invocation{.argument = argument, .settings = settings};
+  const quillmere::run::Invocation invocation{.argument = file.argument, .settings = settings};
   try {
     // The console is the run's record (the decoder's inventory, what each step did): a run
     // without one does not start.
@@ -26,9 +26,15 @@ int convert(const std::string& argument, const quillmere::run::Settings& setting
                   "closed when the run started, so the run's console lines and the decoder's inventory would be "
                   "lost: send them to a file (or to /dev/null); nothing was written");
     }
+    const int quiet_output = file.quiet ? quillmere::run::set_console_aside() : -1;
     const int status = quillmere::run::run_program(invocation);
     // The last console lines are written here, where a failure is still reported.
     quillmere::output::Sink::console().flush();
+    if (quiet_output >= 0) {
+      quillmere::output::Sink quiet(quiet_output, "standard output", quillmere::output::Sink::LineEnd::lf, true, 64);
+      quiet.line("Normal ending");
+      quiet.close();
+    }
     return status;
   } catch (const Error& e) {
     auto& console = quillmere::output::Sink::console();
@@ -63,7 +69,7 @@ int main(int argc, char** argv) {
   quillmere::select_vector_unit(quillmere::read_vector_switches(quillmere::process_environment));
   const run::Settings settings = run::read_settings(quillmere::process_environment);
   const run::Command command = run::parse_command_line(std::span<const char* const>(argv + 1, argv + argc));
-  if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(file->argument, settings, closed);
+  if (const auto* file = std::get_if<run::ConvertFile>(&command)) return convert(*file, settings, closed);
   // Anything else is --help, --version or a wrong command line.
   return *quillmere::answer_request(command, "quillmere", run::usage_text(), run::version_text);
 }

@@ -23,6 +23,8 @@ inline void prepare(const WorkFolder& folder, const std::string& decoder, const 
 inline ProgramResult run(const WorkFolder& folder, const std::string& argument = "glb_2017_pcp.grb",
                          const RunOptions& options = {}) {
   if (!folder.exists(argument)) folder.write(argument, "");
+  // A name starting with '-' comes after the "--" that ends the options.
+  if (argument.starts_with('-')) return run_in(folder.path(), QUILLMERE_BINARY, {"--", argument}, options);
   return run_in(folder.path(), QUILLMERE_BINARY, {argument}, options);
 }
 

@@ -432,6 +432,107 @@ TEST(InputPath, TheRecordCheckSuggestsTheOtherNameInItsFolder) {
       << r.err;
 }
 
+// The habits of the field's tools. With -q, standard output holds only "Normal ending", and
+// everything else is as without it: standard error, the files. quillmere-cfg -o writes the
+// configuration whole or not at all, so that a refused file leaves an earlier one as it was.
+// A first run without a configuration is told how to write one.
+TEST(CommandLineHabits, QuietRunsAndTheConfigurationWrittenByQuillmereCfg) {
+  Folders f;
+  make_rain(f, "glb_2017_pcp.grb");
+  ASSERT_FALSE(HasFatalFailure());
+  fs::create_symlink(WGRIB_BINARY, f.run + "/wgrib");
+
+  const ProgramResult missing = quillmere(f, "glb_2017_pcp.grb");
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("quillmere: quillmere.cfg: cannot open for reading: No such file or directory; "
+                             "quillmere-cfg writes it from the GRIB file: `quillmere-cfg -o quillmere.cfg "
+                             "glb_2017_pcp.grb`"),
+            std::string::npos)
+      << missing.err;
+
+  // The command the message gives.
+  const ProgramResult written = run_in(f.run, QUILLMERE_CFG_BINARY, {"-o", "quillmere.cfg", "glb_2017_pcp.grb"});
+  EXPECT_EQ(written.exit_code, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(f.read("quillmere.cfg"), run_ok(f.run, QUILLMERE_CFG_BINARY, {"glb_2017_pcp.grb"}).out);
+  EXPECT_EQ(run_ok(f.run, QUILLMERE_CFG_BINARY, {"-o", "-", "glb_2017_pcp.grb"}).out, f.read("quillmere.cfg"));
+  // Refused: a file that is not GRIB, and the input itself as the output.
+  const std::string good = f.read("quillmere.cfg");
+  f.write("notes.grb", "station,date,precipitation\n");
+  const ProgramResult refused = run_in(f.run, QUILLMERE_CFG_BINARY, {"-o", "quillmere.cfg", "notes.grb"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.err, "quillmere-cfg: notes.grb: no GRIB message found\n");
+  const ProgramResult itself = run_in(f.run, QUILLMERE_CFG_BINARY, {"-o", "./glb_2017_pcp.grb", "glb_2017_pcp.grb"});
+  EXPECT_EQ(itself.exit_code, 1);
+  EXPECT_NE(itself.err.find("is the input glb_2017_pcp.grb (the same file)"), std::string::npos) << itself.err;
+  EXPECT_EQ(f.read("quillmere.cfg"), good);
+  EXPECT_FALSE(fs::exists(f.run + "/quillmere.cfg.partial"));
+
+  const ProgramResult loud = quillmere(f, "glb_2017_pcp.grb");
+  ASSERT_EQ(loud.exit_code, 0) << loud.err;
+  const std::map<std::string, std::string> loud_files = folder_state(f.run);
+  const ProgramResult quiet = run_in(f.run, QUILLMERE_BINARY, {"-q", "glb_2017_pcp.grb"});
+  EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "Normal ending\n");
+  EXPECT_EQ(quiet.err, loud.err);
+  EXPECT_EQ(folder_state(f.run), loud_files);
+  EXPECT_NE(loud.out.find("\nNormal ending\n"), std::string::npos);
+  // A quiet run that fails says nothing on standard output.
+  set_record(f, 3, "9");
+  const ProgramResult failed = run_in(f.run, QUILLMERE_BINARY, {"--quiet", "glb_2017_pcp.grb"});
+  EXPECT_EQ(failed.exit_code, 1);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_NE(failed.err.find("quillmere: "), std::string::npos);
+}
+
+// A NetCDF or GRIB2 file named as a year of GRIB1: the run's last line says what it is and the
+// command that makes GRIB1 of it; quillmere-cfg says so too.
+TEST(CommandLineHabits, ANetCdfOrGrib2InputIsNamedWithItsConversion) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> make;  // cdo or grib_set arguments making glb_2017_pcp.grb of one.grb
+    std::string note;
+  };
+  const Case cases[] = {
+      {"NetCDF",
+       {"-s", "-f", "nc", "copy", "one.grb", "glb_2017_pcp.grb"},
+       "glb_2017_pcp.grb is a NetCDF file, not GRIB: `cdo -f grb copy glb_2017_pcp.grb OUT.grb` makes GRIB edition 1 "
+       "of it"},
+      {"NetCDF-4",
+       {"-s", "-f", "nc4", "copy", "one.grb", "glb_2017_pcp.grb"},
+       "glb_2017_pcp.grb is a NetCDF file, not GRIB"},
+      {"GRIB2",
+       {"-s", "edition=2", "one.grb", "glb_2017_pcp.grb"},
+       "glb_2017_pcp.grb is GRIB edition 2, and quillmere converts GRIB1: `grib_set -s edition=1 glb_2017_pcp.grb "
+       "OUT.grb` converts it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folders f;
+    make_rain(f, "one.grb");
+    if (c.make.front() == "-s" && c.make[1] == "edition=2") {
+      run_ok(f.run, GRIB_SET_BINARY, c.make);
+    } else {
+      cdo(f, c.make);
+    }
+    f.write("quillmere.cfg", "-22.5\n-112.5\n8\n5\n45\n45\nLATLONG\nWGS84\n6\n1\nNW\n--\n");
+    ASSERT_FALSE(HasFatalFailure());
+    fs::create_symlink(WGRIB_BINARY, f.run + "/wgrib");
+    const ProgramResult r = quillmere(f, "glb_2017_pcp.grb");
+    EXPECT_EQ(r.exit_code, 1);
+    const std::size_t last = r.err.rfind('\n', r.err.size() - 2);
+    const std::string last_line = r.err.substr(last + 1);
+    EXPECT_TRUE(last_line.starts_with("quillmere: ")) << r.err;
+    EXPECT_NE(last_line.find("; " + c.note), std::string::npos) << r.err;
+    const ProgramResult cfg = run_in(f.run, QUILLMERE_CFG_BINARY, {"glb_2017_pcp.grb"});
+    EXPECT_EQ(cfg.exit_code, 1);
+    // quillmere-cfg says of GRIB2 in its own words.
+    if (std::string(c.what) != "GRIB2") {
+      EXPECT_NE(cfg.err.find(c.note), std::string::npos) << cfg.err;
+    }
+  }
+}
+
 // An input that ecCodes cannot read as GRIB1 is not checked: one warning, and the run goes on
 // to what the decoder says of it. Nor does a corrupt file on which ecCodes stops its process
 // (a failed assertion aborts) end the run.

@@ -87,18 +87,22 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     std::string out, err;  // found in standard output, standard error
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: quillmere FILE", ""},
+      {{"--help"}, 0, "usage: quillmere [-q] [--] FILE", ""},
       {{"-h"},
        0,
        "Exit status: 0 on a normal ending, 1 when the run stops on a failure, 2 on a wrong command line",
        ""},
       {{"--version"}, 0, "quillmere 1.0", ""},
-      {{}, 2, "", "quillmere: no input file given\nusage: quillmere FILE"},
+      {{}, 2, "", "quillmere: no input file given\nusage: quillmere [-q] [--] FILE"},
       {{"glb_2017_pcp.grb", "glb_2018_pcp.grb"},
        2,
        "",
-       "quillmere: one input file is converted at a time, 2 arguments were given"},
-      {{"--help", "glb_2017_pcp.grb"}, 2, "", "usage: quillmere FILE"},
+       "quillmere: one input file is converted at a time, 2 arguments were given (convert-many converts many)"},
+      {{"--help", "glb_2017_pcp.grb"}, 2, "", "usage: quillmere [-q] [--] FILE"},
+      // Options as the field's tools take them: an unknown one is named, "--" ends them.
+      {{"-v", "glb_2017_pcp.grb"}, 2, "", "quillmere: unknown option '-v'\nusage: quillmere"},
+      {{"--bogus"}, 2, "", "quillmere: unknown option '--bogus'\nusage: quillmere"},
+      {{"--", "-q"}, 1, "", "quillmere: variable key '   '"},
   };
   for (const Case& c : cases) {
     WorkFolder folder;

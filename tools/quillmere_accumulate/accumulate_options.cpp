@@ -6,8 +6,17 @@ Command parse_options(std::span<const char* const> args) {
   using quillmere::UsageError;
   Options options;
   std::vector<std::string> files;
+  bool options_ended = false;
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string_view arg = args[k];
+    if (options_ended || arg == "-" || !arg.starts_with('-')) {
+      files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
     if (arg == "-h" || arg == "--help") return quillmere::HelpRequest{};
     if (arg == "--version") return quillmere::VersionRequest{};
     if (arg == "--step" || arg == "--year" || arg == "--hours-ending") {
@@ -24,10 +33,8 @@ Command parse_options(std::span<const char* const> args) {
         return UsageError{std::string(arg) + " takes a whole number of hours, 1 or more"};
       }
       (arg == "--step" ? options.step_hours : options.hours_ending) = hours;
-    } else if (arg.size() > 1 && arg.front() == '-') {
-      return UsageError{"unknown option '" + std::string(arg) + "'"};
     } else {
-      files.emplace_back(arg);
+      return UsageError{"unknown option '" + std::string(arg) + "'"};
     }
   }
   if (files.size() < 2) return UsageError{files.empty() ? "no input file given" : "no output file given"};
@@ -35,13 +42,14 @@ Command parse_options(std::span<const char* const> args) {
   files.pop_back();
   for (const std::string& input : files) {
     if (input == options.output) return UsageError{"the output would overwrite the input " + input};
+    if (input == "-") return UsageError{"the input is read from files: - (standard input) is not one"};
   }
   options.inputs = std::move(files);
   return options;
 }
 
 std::string_view usage_text() noexcept {
-  return "usage: quillmere-accumulate [--step HOURS] [--year YEAR] [--hours-ending HOURS] IN.grb... OUT.grb\n"
+  return "usage: quillmere-accumulate [--step HOURS] [--year YEAR] [--hours-ending HOURS] [--] IN.grb... OUT.grb\n"
          "       quillmere-accumulate --help | --version\n"
          "\n"
          "Reads GRIB files (edition 1 or 2) of one precipitation field accumulated in any layout, in turn\n"
@@ -65,9 +73,10 @@ std::string_view usage_text() noexcept {
          "Incomplete steps at either end are left out, and named with the hours they lack.\n"
          "Each record written: the grid, parameter, table and centre of the input (GRIB2 made GRIB1 by\n"
          "ecCodes), time range 4, reference time = the step's start, P1 0, P2 = HOURS, the input's\n"
-         "bitsPerValue (at least 16). OUT is written as OUT.partial and put in place at the end. A summary\n"
-         "line on standard output: the layout found, the records read, the steps written, those left out\n"
-         "and why, the cells set to 0.\n"
+         "bitsPerValue (at least 16). OUT is written as OUT.partial and put in place at the end; OUT - is\n"
+         "standard output. A summary line on standard output (standard error when OUT is -): the layout\n"
+         "found, the records read, the steps written, those left out and why, the cells set to 0.\n"
+         "  --             ends the options (for a file whose name starts with '-')\n"
          "Exit status: 0 when written, 1 when the records cannot make amounts or a file cannot be read or\n"
          "written, 2 on a wrong command line.\n";
 }

@@ -108,7 +108,7 @@ std::string summary_line(const Options& options, const Summary& s) {
   std::string line = inputs_text(options) + ": " + layout_text(s) + "; " + std::to_string(s.records) +
                      " records read, " + std::to_string(s.steps) + " steps of " +
                      quillmere::records::duration_text(s.step_seconds) + (s.means ? " (mean rates)" : "") +
-                     " written to " + options.output;
+                     " written to " + (options.output == "-" ? std::string("standard output") : options.output);
   if (s.records_outside_year > 0) {
     line += "; " + std::to_string(s.records_outside_year) + " records outside " + std::to_string(*options.year) +
             " left out";
@@ -153,7 +153,9 @@ int accumulate(const Options& options) {
   if (!output.written()) throw quillmere::Error(inputs_text(options), 0, no_step_text(options, summary));
   output.commit();
   const std::string line = "quillmere-accumulate: " + summary_line(options, summary) + "\n";
-  if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+  // Records sent to standard output leave it to them.
+  std::FILE* const summary_to = options.output == "-" ? stderr : stdout;
+  if (std::fputs(line.c_str(), summary_to) < 0 || std::fflush(summary_to) != 0) {
     throw quillmere::Error("", 0, "cannot write the summary to standard output");
   }
   return 0;

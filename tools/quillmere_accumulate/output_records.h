@@ -4,9 +4,10 @@
 // range 4, reference time the step's start, P1 0, P2 the step (or, for averages, the mean over
 // it: time range 3). Written as OUT.partial and put
 // in place by commit(), as quillmere's outputs are (a device such as /dev/null is written in
-// place), so that a failure never leaves a half-written OUT.
+// place), so that a failure never leaves a half-written OUT. "-" is standard output.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,7 +42,9 @@ class OutputRecords : public StepSink {
   std::unique_ptr<grib_handle, int (*)(grib_handle*)> handle_;
   bool means_;
   std::vector<double> coded_;
-  quillmere::output::StagedFile file_;
+  std::optional<quillmere::output::StagedFile> file_;       // OUT
+  std::optional<quillmere::output::Sink> standard_output_;  // or "-"
+  quillmere::output::Sink& sink() { return file_ ? file_->sink() : *standard_output_; }
 };
 
 }  // namespace quillmere_accumulate

@@ -8,12 +8,26 @@ namespace quillmere_cfg {
 Command parse_options(std::span<const char* const> args) {
   using quillmere::UsageError;
   Options options;
+  bool options_ended = false;
   for (std::size_t k = 0; k < args.size(); ++k) {
     const std::string_view arg = args[k];
     const bool has_value = k + 1 < args.size();
-    if (arg == "-h" || arg == "--help") return quillmere::HelpRequest{};
-    if (arg == "--version") return quillmere::VersionRequest{};
-    if (arg == "--projection" || arg == "--ellipsoid") {
+    if (options_ended || arg == "-" || arg.empty() || arg.front() != '-') {
+      if (!options.file.empty()) return UsageError{"one GRIB file at a time"};
+      options.file = std::string(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "-h" || arg == "--help") {
+      return quillmere::HelpRequest{};
+    } else if (arg == "--version") {
+      return quillmere::VersionRequest{};
+    } else if (arg == "-o" || arg == "--output") {
+      if (!has_value || *args[k + 1] == '\0')
+        return UsageError{std::string(arg) + " takes a file name, or - for standard output"};
+      options.output = args[++k];
+    } else if (arg == "--projection" || arg == "--ellipsoid") {
       if (!has_value || *args[k + 1] == '\0') return UsageError{std::string(arg) + " takes a text"};
       (arg == "--projection" ? options.settings.projection : options.settings.ellipsoid) = args[++k];
     } else if (arg == "--time-step") {
@@ -35,12 +49,8 @@ Command parse_options(std::span<const char* const> args) {
       }
       options.settings.scale = factor;
       ++k;
-    } else if (arg.size() > 1 && arg.front() == '-') {
-      return UsageError{"unknown option '" + std::string(arg) + "'"};
-    } else if (!options.file.empty()) {
-      return UsageError{"one GRIB file at a time"};
     } else {
-      options.file = std::string(arg);
+      return UsageError{"unknown option '" + std::string(arg) + "'"};
     }
   }
   if (options.file.empty()) return UsageError{"no GRIB file given"};
@@ -48,8 +58,8 @@ Command parse_options(std::span<const char* const> args) {
 }
 
 std::string_view usage_text() noexcept {
-  return "usage: quillmere-cfg [--projection TEXT] [--ellipsoid TEXT] [--time-step HOURS] [--scale N] FILE.grb\n"
-         "                     > quillmere.cfg\n"
+  return "usage: quillmere-cfg [-o quillmere.cfg] [--projection TEXT] [--ellipsoid TEXT] [--time-step HOURS]\n"
+         "                     [--scale N] [--] FILE.grb\n"
          "       quillmere-cfg --help | --version\n"
          "\n"
          "Writes the quillmere.cfg of FILE's grid (its first GRIB1 record) on standard output, each value\n"
@@ -65,11 +75,14 @@ std::string_view usage_text() noexcept {
          "are above 150, as quillmere judges its first frame. Refused: a field of unknown unit whose names\n"
          "say neither variable, and precipitation of a unit without a known factor (naming the cdo\n"
          "setparam that gives it one) unless --scale gives the factor.\n"
+         "  -o, --output FILE   write it to FILE, put in place once whole: a refused FILE.grb leaves an\n"
+         "                      earlier FILE as it was (- is standard output, the default)\n"
          "  --projection TEXT   the projection text of the r2c header (default LATLONG)\n"
          "  --ellipsoid TEXT    the ellipsoid text (default WGS84)\n"
          "  --time-step HOURS   the hours between records, for a file of one record\n"
          "  --scale N           the scale factor, a positive number, instead of the unit's (its comment\n"
          "                      says what the unit gives, if that differs)\n"
+         "  --                  ends the options (for a FILE whose name starts with '-')\n"
          "Exit status: 0 when written, 1 when the file cannot be read or is refused, 2 on a wrong command\n"
          "line.\n";
 }

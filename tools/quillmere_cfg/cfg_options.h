@@ -12,8 +12,9 @@
 namespace quillmere_cfg {
 
 struct Options {
-  std::string file;   // the GRIB file
-  Settings settings;  // --projection, --ellipsoid, --time-step, --scale
+  std::string file;    // the GRIB file
+  std::string output;  // -o FILE: written and put in place whole; empty or "-": standard output
+  Settings settings;   // --projection, --ellipsoid, --time-step, --scale
 };
 using Command = std::variant<Options, quillmere::HelpRequest, quillmere::VersionRequest, quillmere::UsageError>;
 

@@ -1,4 +1,5 @@
-// quillmere-cfg: writes the quillmere.cfg of a GRIB1 file's grid on standard output.
+// quillmere-cfg: writes the quillmere.cfg of a GRIB1 file's grid on standard output, or to a
+// file put in place once whole.
 #include <cstdio>
 #include <new>
 #include <span>
@@ -8,10 +9,13 @@
 
 #include "base/command_requests.h"
 #include "base/error.h"
+#include "base/same_file.h"
 #include "base/version.h"
 #include "grib/assertion_guard.h"
 #include "grib/grib_facts.h"
+#include "grib/other_format.h"
 #include "grib/record_values.h"
+#include "output/staged_file.h"
 #include "quillmere_cfg/cfg_options.h"
 #include "quillmere_cfg/configuration_text.h"
 
@@ -19,6 +23,12 @@ namespace {
 
 int write_configuration(const quillmere_cfg::Options& options) {
   try {
+    if (!options.output.empty() &&
+        (quillmere::same_file(options.file, options.output) ||
+         quillmere::same_file(options.file, quillmere::output::partial_name(options.output)))) {
+      throw quillmere::Error(options.output, 0,
+                             "is the input " + options.file + " (the same file): the configuration would overwrite it");
+    }
     const auto first_values = [&options] { return quillmere::grib::read_first_record_values(options.file); };
     const auto result = quillmere_cfg::configuration_text(quillmere::grib::read_grib_facts(options.file),
                                                           options.settings, first_values);
@@ -29,13 +39,23 @@ int write_configuration(const quillmere_cfg::Options& options) {
     const auto& configuration = std::get<quillmere_cfg::Configuration>(result);
     for (const std::string& warning : configuration.warnings) quillmere::report_warning(warning);
     const std::string& text = configuration.text;
+    if (!options.output.empty() && options.output != "-") {
+      // Written only once the configuration stands, and put in place whole: a refused file
+      // leaves an earlier configuration as it was.
+      quillmere::output::StagedFile file = quillmere::output::StagedFile::create(options.output);
+      file.sink().write(text);
+      file.commit();
+      return 0;
+    }
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
       report_error(quillmere::Error("", 0, "cannot write the configuration to standard output"));
       return 1;
     }
     return 0;
   } catch (const quillmere::Error& e) {
-    report_error(e);
+    // A NetCDF or GRIB2 file holds no GRIB1 record: say what it is, and how to make GRIB1 of it.
+    const std::string note = quillmere::grib::other_format_note(options.file);
+    report_error(note.empty() || e.report().find(note) != std::string::npos ? e : e.with_note("; " + note));
     return 1;
   } catch (const std::bad_alloc&) {
     report_error(quillmere::Error(options.file, 0, "not enough memory to read its first record"));

@@ -8,7 +8,7 @@
 namespace r2c_look {
 
 std::string usage_text() {
-  return "usage: r2c-look FILE.r2c [--frame N] [--cell PX] [--max V] [-o OUT.png]\n"
+  return "usage: r2c-look [--frame N] [--cell PX] [--max V] [-o OUT.png] [--] FILE.r2c\n"
          "       r2c-look FILE.r2c --info\n"
          "  Draws one frame of an r2c frame file (default: the first), or the grid of a yearly\n"
          "  total file, as a PNG picture, north up, with latitude and longitude ticks.\n"
@@ -16,7 +16,8 @@ std::string usage_text() {
          "  --cell PX   pixels per cell side, 1 to 64 (default: about 720 pixels across)\n"
          "  --max V     top of the colour scale: 0..V for precipitation, -V..V for temperature\n"
          "              (default: rounded up from the largest value shown)\n"
-         "  -o OUT.png  picture file (default: FILE without .r2c [+ _frameN] + .png, here)\n"
+         "  -o OUT.png  picture file (default: FILE without .r2c [+ _frameN] + .png, here); - is\n"
+         "              standard output, the summary line then on standard error\n"
          "  --info      print a summary instead (frames, dates, grid, range, missing cells),\n"
          "              reading every frame; no picture\n"
          "  NAME.r2c.partial, what a failed run wrote, is read as far as it is whole, after a\n"
@@ -42,8 +43,19 @@ std::string default_output(const std::string& input, std::optional<std::int32_t>
 ParsedOptions parse_look_options(std::span<const char* const> args) {
   LookOptions options;
   bool have_input = false;
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
+    if (!options_ended && arg == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (options_ended || !arg.starts_with("-") || arg.size() == 1) {
+      if (have_input) return UsageError{"one r2c file at a time: " + quoted(arg) + " is a second one"};
+      options.input = std::string(arg);
+      have_input = true;
+      continue;
+    }
     if (arg == "-h" || arg == "--help") return HelpRequest{};
     if (arg == "--version") return VersionRequest{};
     if (arg == "--info") {
@@ -79,13 +91,8 @@ ParsedOptions parse_look_options(std::span<const char* const> args) {
     } else if (name == "-o") {
       if (value->empty()) return bad("a file name");
       options.output = std::string(*value);
-    } else if (arg.starts_with("-") && arg.size() > 1) {
-      return UsageError{"unknown option " + quoted(arg)};
-    } else if (have_input) {
-      return UsageError{"one r2c file at a time: " + quoted(arg) + " is a second one"};
     } else {
-      options.input = std::string(arg);
-      have_input = true;
+      return UsageError{"unknown option " + quoted(arg)};
     }
   }
   if (!have_input) return UsageError{"no r2c file given"};

@@ -41,7 +41,8 @@ int run_look(const LookOptions& options, std::FILE* out) {
   line += grid.header.kind == FileKind::total ? std::string("yearly total")
                                               : "frame " + std::to_string(grid.frame) + " " + grid.date;
   line += ", scale " + value_label(scale.low()) + " to " + value_label(scale.high()) + "\n";
-  std::fwrite(line.data(), 1, line.size(), out);
+  // A picture on standard output leaves it to the picture.
+  std::fwrite(line.data(), 1, line.size(), output == "-" ? stderr : out);
   return 0;
 }
 

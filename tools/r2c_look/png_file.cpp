@@ -45,6 +45,13 @@ std::vector<unsigned char> png_bytes(const std::string& path, const Raster& pict
 void write_png(const std::string& path, const Raster& picture) {
   const std::vector<unsigned char> bytes = png_bytes(path, picture);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (path == "-") {
+    quillmere::output::Sink sink(STDOUT_FILENO, "standard output", quillmere::output::Sink::LineEnd::lf, false,
+                                 std::size_t{1} << 16);
+    sink.write(text);
+    sink.close();
+    return;
+  }
   if (quillmere::names_a_stream(path)) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -129,14 +129,19 @@ std::string total_info(R2cStream& stream) {
         ++too_wide;
         continue;
       }
+      // A cell missing in some frame counts -1 for each: its total is no amount of rain. (One
+      // whose rain outweighs that is not told apart; it stays in.)
       const float value = grid.at(row, column);
-      if (value < 0) ++below_zero;
+      if (value < 0) {
+        ++below_zero;
+        continue;
+      }
       range.add(value);
     }
   }
   std::string out = "precipitation yearly total file (mm per year)\n";
   out += grid_line(h);
-  out += range_line(range, static_cast<std::int64_t>(h.xcount) * h.ycount, "cells", 0, 2, "too wide");
+  out += range_line(range, static_cast<std::int64_t>(h.xcount) * h.ycount, "cells", 0, 2, "below zero and too wide");
   out += "cells below zero (missing in some frame, -1 for each): " + std::to_string(below_zero) + "\n";
   out += "too wide cells (********): " + std::to_string(too_wide) + "\n";
   return out;

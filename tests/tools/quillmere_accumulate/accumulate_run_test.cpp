@@ -354,6 +354,23 @@ TEST(Output, ADeviceIsWrittenInPlace) {
   }
 }
 
+// OUT - is standard output: the records' bytes as OUT.grb gets them, the summary line on
+// standard error, and no file named -.
+TEST(Output, DashIsStandardOutput) {
+  WorkFolder folder;
+  make_rain(folder, "in.grb", {"--frames", "8"});
+  ASSERT_FALSE(HasFatalFailure());
+  const ProgramResult to_file = run_in(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"in.grb", "out.grb"});
+  ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+  const ProgramResult r = run_in(folder.path(), QUILLMERE_ACCUMULATE_BINARY, {"in.grb", "-"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.out == folder.read("out.grb"));
+  std::string summary = to_file.out;
+  summary.replace(summary.find("out.grb"), 7, "standard output");
+  EXPECT_EQ(r.err, summary);
+  EXPECT_FALSE(folder.exists("-"));
+}
+
 TEST(CommandLine, HelpVersionAndUsageErrors) {
   struct Case {
     std::vector<std::string> args;
@@ -363,7 +380,9 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   const Case cases[] = {
       {{"--help"},
        0,
-       "usage: quillmere-accumulate [--step HOURS] [--year YEAR] [--hours-ending HOURS] IN.grb... OUT.grb"},
+       "usage: quillmere-accumulate [--step HOURS] [--year YEAR] [--hours-ending HOURS] [--] IN.grb... OUT.grb"},
+      {{"-", "out.grb"}, 2, "the input is read from files: - (standard input) is not one"},
+      {{"--", "-x", "out.grb"}, 1, "quillmere-accumulate: -x: cannot open for reading"},
       {{"--hours-ending", "0", "a", "b"}, 2, "--hours-ending takes a whole number of hours, 1 or more"},
       {{"a.grb", "b.grb", "b.grb"}, 2, "the output would overwrite the input b.grb"},
       {{"--version"}, 0, "quillmere-accumulate (quillmere 1.0"},

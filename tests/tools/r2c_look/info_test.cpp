@@ -98,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "cells at 100.00: 3, in 2 of 3 frames\n"
                  "cells at -100.00: 2, in 2 of 3 frames\n"
                  "too wide cells (********): 0, in 0 of 3 frames\n"},
-        // A negative total stays in the range: 1654 over 5.
+        // A negative total (a cell missing in some frame) is left out of the range: 1658 over 4.
         InfoCase{"yearly_total", "2017_sum_pcp.r2c", yearly_total(),
                  "2017_sum_pcp.r2c: precipitation yearly total file (mm per year)\n"
                  "grid: 3 x 2 cells, origin -100 40, spacing 0.5 0.25\n"
-                 "values: min -4, max 1598, mean 330.80 over 5 of 6 cells (too wide cells left out)\n"
+                 "values: min 1, max 1598, mean 414.50 over 4 of 6 cells (below zero and too wide cells left out)\n"
                  "cells below zero (missing in some frame, -1 for each): 1\n"
                  "too wide cells (********): 1\n"},
         // A run that stopped before its first frame leaves the header alone.

@@ -286,6 +286,18 @@ TEST(Output, ThePictureGoesOnlyWhereItIsMeantTo) {
     EXPECT_EQ(folder.read("glb_2017_pcp.r2c"), join(lines));
   }
   {
+    // The picture's bytes, as -o p.png writes them; the summary line then on standard error.
+    SCOPED_TRACE("- for standard output, and -- before the file");
+    WorkFolder folder;
+    folder.write("glb_2017_pcp.r2c", join(lines));
+    const ProgramResult to_file = look(folder, {"glb_2017_pcp.r2c", "-o", "p.png"});
+    const ProgramResult r = look(folder, {"-o", "-", "--", "glb_2017_pcp.r2c"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, folder.read("p.png"));
+    EXPECT_EQ(r.err, "-" + to_file.out.substr(to_file.out.find(':')));
+    EXPECT_FALSE(folder.exists("-"));
+  }
+  {
     SCOPED_TRACE("an earlier picture of mode 0640");
     WorkFolder folder;
     folder.write("glb_2017_pcp.r2c", join(lines));

@@ -2,17 +2,20 @@
 # Converts several GRIB1 year files with quillmere, in parallel, each in a working folder of
 # its own (quillmere writes fixed file names, so two runs must never share a folder).
 #
-#   convert-many [-j N] [-c CONFIG] [-o OUTDIR] [--keep-dump] FILE...
+#   convert-many [-j N] [-c CONFIG] [-o OUTDIR] [--keep-dump] [--replace] FILE...
 #   convert-many --help | --version
 #
 #   -j N         at most N conversions at a time (default: the number of cores)
 #   -c CONFIG    the quillmere.cfg every run gets a copy of (default: ./quillmere.cfg)
 #   -o OUTDIR    where the folders go (default: ./runs); FILE gets OUTDIR/<name without
-#                extension>/, which must not exist yet, holding a copy of CONFIG, a link to
-#                FILE under its own name (quillmere reads year and variable from it), the
-#                outputs, and quillmere's console in console.txt and errors.txt
+#                extension>/, which must not exist yet (unless --replace), holding a copy of
+#                CONFIG, a link to FILE under its own name (quillmere reads year and variable
+#                from it), the outputs, and quillmere's console in console.txt and errors.txt
 #   --keep-dump  keep each converted file's temp.txt (the decoder's dump, as large as the
 #                frame file); by default it is removed once the file is converted
+#   --replace    convert again into a folder that exists (a year to redo): it gets CONFIG
+#                anew; quillmere puts its outputs in place only when the run ends well, so a
+#                run that fails leaves the earlier outputs as they were
 #
 # quillmere and wgrib: $QUILLMERE and $WGRIB when set, else build/release of this
 # checkout, else the ones installed beside this script, else the PATH. One summary line per
@@ -29,7 +32,7 @@ set -euo pipefail
 usage() {  # exit status; 0 prints on standard output, else on standard error
   local to=1
   [ "$1" = 0 ] || to=2
-  sed -n '5,26p' "$0" | sed 's/^# \{0,1\}//' >&"$to"
+  sed -n '5,29p' "$0" | sed 's/^# \{0,1\}//' >&"$to"
   exit "$1"
 }
 
@@ -52,11 +55,20 @@ convert_one() {
     echo "convert-many: $input: no such file" >&2
     status=-
     dir=
-  elif ! mkdir -- "$dir" 2>/dev/null; then
-    echo "convert-many: $input: cannot make the folder $dir (it exists already, or OUTDIR is not writable)" >&2
+  elif ! mkdir -- "$dir" 2>/dev/null && ! { [ "$CONVERT_MANY_REPLACE" = 1 ] && [ -d "$dir" ] && [ ! -L "$dir" ]; }; then
+    if [ -d "$dir" ]; then
+      echo "convert-many: $input: the folder $dir exists already (--replace converts into it again)" >&2
+    else
+      echo "convert-many: $input: cannot make the folder $dir (OUTDIR is not writable?)" >&2
+    fi
     status=-
     dir=
-  elif ! { cp -- "$CONVERT_MANY_CONFIG" "$dir/quillmere.cfg" && ln -s -- "$(realpath -- "$input")" "$dir/$name"; }; then
+  elif [ -e "$dir/$name" ] && [ ! -L "$dir/$name" ] && [ ! "$dir/$name" -ef "$input" ]; then
+    # A folder made by hand may hold a real file of that name: it is never replaced by the link.
+    echo "convert-many: $input: $dir/$name is another file, not a link to it: move it away first" >&2
+    status=-
+  elif ! { cp -- "$CONVERT_MANY_CONFIG" "$dir/quillmere.cfg.new" && mv -f -- "$dir/quillmere.cfg.new" "$dir/quillmere.cfg" &&
+    { [ -e "$dir/$name" ] && [ ! -L "$dir/$name" ] || ln -sfn -- "$(realpath -- "$input")" "$dir/$name"; }; }; then
     echo "convert-many: $input: cannot prepare the folder $dir" >&2
     status=-
   else
@@ -65,14 +77,15 @@ convert_one() {
     # The dump is as large as the frame file: forty years of them fill a disk.
     if [ "$status" = 0 ] && [ "$CONVERT_MANY_KEEP_DUMP" != 1 ]; then rm -f -- "$dir/temp.txt"; fi
     # A run that stopped left its frames in the frame file's NAME.partial, which may end inside
-    # a frame: whole frames are counted. (The folder is new: a NAME in it is this run's, put in
-    # place before a later output failed.)
+    # a frame: whole frames are counted. In a new folder a NAME is this run's, put in place
+    # before a later output failed; in a folder converted into again (--replace) it may be the
+    # earlier run's, which a failed run never counts.
     local r2c='' f
     if [ "$status" != 0 ]; then
       for f in "$dir"/glb_????_???.r2c.partial; do [ -f "$f" ] && r2c=$f; break; done
       for f in "$dir"/*.partial; do [ -f "$f" ] && partial+=" ${f##*/}"; done
     fi
-    if [ -z "$r2c" ]; then
+    if [ -z "$r2c" ] && { [ "$status" = 0 ] || [ "$CONVERT_MANY_REPLACE" != 1 ]; }; then
       for f in "$dir"/glb_????_???.r2c; do [ -f "$f" ] && r2c=$f; break; done
     fi
     if [ -n "$r2c" ]; then frames=$(grep -c '^:EndFrame' -- "$r2c" || true); fi
@@ -106,6 +119,7 @@ fi
 top=$(cd -- "$(dirname -- "$0")/.." && pwd)
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 keep_dump=0
+replace=0
 args=()
 for a in "$@"; do
   case "$a" in
@@ -118,6 +132,7 @@ for a in "$@"; do
       echo "convert-many${version:+ ($version)}"
       exit 0 ;;
     --keep-dump) keep_dump=1 ;;
+    --replace) replace=1 ;;
     --*) die "unknown option $a" ;;
     *) args+=("$a") ;;
   esac
@@ -172,8 +187,9 @@ mkdir -p -- "$outdir"
 statuses=$(mktemp)
 trap 'rm -f -- "$statuses"' EXIT
 export CONVERT_MANY_OUTDIR CONVERT_MANY_CONFIG CONVERT_MANY_QUILLMERE CONVERT_MANY_WGRIB_DIR CONVERT_MANY_STATUS \
-  CONVERT_MANY_KEEP_DUMP
+  CONVERT_MANY_KEEP_DUMP CONVERT_MANY_REPLACE
 CONVERT_MANY_KEEP_DUMP=$keep_dump
+CONVERT_MANY_REPLACE=$replace
 CONVERT_MANY_STATUS=$statuses
 CONVERT_MANY_OUTDIR=$(realpath -- "$outdir")
 CONVERT_MANY_CONFIG=$(realpath -- "$config")

@@ -103,7 +103,7 @@ test_real_conversions() {
   out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -c my.cfg -o "out dir" glb_2018_tmp.grb 2>"$t/stderr2") || status=$?
   expect_eq "exit status when the folder exists" 1 "$status"
   expect_match "folder exists summary" "^glb_2018_tmp\.grb +frames +0  exit +-  .* -$" "$out"
-  expect_match "folder exists message" "cannot make the folder $t/out dir/glb_2018_tmp" "$(cat "$t/stderr2")"
+  expect_match "folder exists message" "the folder $t/out dir/glb_2018_tmp exists already \\(--replace converts into it again\\)" "$(cat "$t/stderr2")"
   expect_eq "earlier output kept" "$before" "$(cat "out dir/glb_2018_tmp/glb_2018_tmp.r2c")"
 }
 
@@ -260,7 +260,7 @@ EOF
 
   local help
   help=$("$script" --help) || fail "--help: exit status"
-  expect_match "--help" "convert-many \[-j N\] \[-c CONFIG\] \[-o OUTDIR\] \[--keep-dump\] FILE" "$help"
+  expect_match "--help" "convert-many \[-j N\] \[-c CONFIG\] \[-o OUTDIR\] \[--keep-dump\] \[--replace\] FILE" "$help"
   help=$("$script" -h) || fail "-h: exit status"
   expect_match "-h" "--keep-dump" "$help"
   expect_match "--version" "^convert-many \(quillmere [0-9]" "$(QUILLMERE=$quillmere "$script" --version)"
@@ -275,7 +275,49 @@ EOF
   expect_match "missing quillmere: message" "$t/none: not an executable \(quillmere\)" "$err"
 }
 
+# --- a year converted again: refused without --replace; with it, into the same folder, and a
+# re-run that fails leaves the earlier outputs as they were -----------------------------------
+test_replace() {
+  local t=$work/replace
+  mkdir -p "$t"
+  cd "$t" || return
+  "$make_sample" --var pcp --year 2017 --ni 6 --nj 4 --frames 5 -o glb_2017_pcp.grb >/dev/null
+  printf -- '-30.0\n-120.0\n6\n4\n60.0\n60.0\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' >my.cfg
+  local out status=0 err first
+  QUILLMERE=$quillmere WGRIB=$wgrib "$script" -c my.cfg glb_2017_pcp.grb >/dev/null 2>&1 || fail "replace: first run"
+  first=$(cat runs/glb_2017_pcp/glb_2017_pcp.r2c runs/glb_2017_pcp/2017_sum_pcp.r2c | md5sum)
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" -c my.cfg glb_2017_pcp.grb 2>"$t/err") || status=$?
+  expect_eq "again without --replace: exit status" 1 "$status"
+  expect_match "again without --replace: message" \
+    "^convert-many: glb_2017_pcp\.grb: the folder .*runs/glb_2017_pcp exists already \(--replace converts into it again\)" \
+    "$(cat "$t/err")"
+  status=0
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" --replace -c my.cfg glb_2017_pcp.grb 2>/dev/null) || status=$?
+  expect_eq "--replace: exit status" 0 "$status"
+  expect_match "--replace: summary" "^glb_2017_pcp\.grb +frames +5  exit +0 " "$out"
+  expect_eq "--replace: the same outputs" "$first" \
+    "$(cat runs/glb_2017_pcp/glb_2017_pcp.r2c runs/glb_2017_pcp/2017_sum_pcp.r2c | md5sum)"
+  # A configuration of another grid: the re-run stops, the earlier outputs stay, no frame counted.
+  sed -i '3s/.*/7/' my.cfg
+  status=0
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" --replace -c my.cfg glb_2017_pcp.grb 2>/dev/null) || status=$?
+  expect_eq "failed --replace: exit status" 1 "$status"
+  expect_match "failed --replace: summary" "^glb_2017_pcp\.grb +frames +0  exit +1 " "$out"
+  expect_eq "failed --replace: the earlier outputs" "$first" \
+    "$(cat runs/glb_2017_pcp/glb_2017_pcp.r2c runs/glb_2017_pcp/2017_sum_pcp.r2c | md5sum)"
+  expect_eq "failed --replace: its configuration" "7" "$(sed -n 3p runs/glb_2017_pcp/quillmere.cfg)"
+  # A real file where the link goes is never replaced.
+  rm runs/glb_2017_pcp/glb_2017_pcp.grb
+  echo "a file of the user's" >runs/glb_2017_pcp/glb_2017_pcp.grb
+  status=0
+  out=$(QUILLMERE=$quillmere WGRIB=$wgrib "$script" --replace -c my.cfg glb_2017_pcp.grb 2>"$t/err") || status=$?
+  expect_eq "a real file in the way: exit status" 1 "$status"
+  expect_match "a real file in the way: message" "is another file, not a link to it: move it away first" "$(cat "$t/err")"
+  expect_eq "a real file in the way: kept" "a file of the user's" "$(cat runs/glb_2017_pcp/glb_2017_pcp.grb)"
+}
+
 test_real_conversions
+test_replace
 test_warnings_counted
 test_runs_at_a_time_and_failures
 test_usage_errors

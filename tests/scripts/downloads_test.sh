@@ -24,7 +24,7 @@ cd "$work" || exit 1
 sample() { make_sample_grib --var pcp "$@" >/dev/null || fail "make_sample_grib $*"; }
 convert() {  # folder holding glb_2017_pcp.grb
   local status=0
-  (cd "$1" && quillmere-cfg glb_2017_pcp.grb >quillmere.cfg && quillmere glb_2017_pcp.grb >console.txt 2>errors.txt) ||
+  (cd "$1" && quillmere-cfg -o quillmere.cfg glb_2017_pcp.grb && quillmere glb_2017_pcp.grb >console.txt 2>errors.txt) ||
     status=$?
   expect_eq "$1: quillmere-cfg and quillmere exit status" 0 "$status"
   expect_eq "$1: frames" 1460 "$(grep -c '^:frame' "$1/glb_2017_pcp.r2c" 2>/dev/null)"

@@ -27,7 +27,7 @@ cd "$work" || exit 1
 export PATH=$prefix/bin:/usr/bin:/bin
 make_sample_grib --var pcp --year 2017 --ni 72 --nj 37 --frames 8 -o glb_2017_pcp.grb >/dev/null ||
   fail "make_sample_grib"
-quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg"
+quillmere-cfg -o quillmere.cfg glb_2017_pcp.grb || fail "quillmere-cfg"
 status=0
 quillmere glb_2017_pcp.grb >console.txt 2>errors.txt </dev/null || status=$?
 [ "$status" = 0 ] || fail "quillmere: exit $status: $(cat errors.txt)"

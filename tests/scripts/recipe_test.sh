@@ -45,7 +45,7 @@ expect_eq "first record" "20170101 0 accum 0-6" "$first"
 expect_eq "last record" "20171231 1800 accum 0-6" "$last"
 expect_eq "records of 2016" 4 "$(grib_count glb_2016_pcp.grb)"
 cd basin || exit 1
-quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg"
+quillmere-cfg -o quillmere.cfg glb_2017_pcp.grb || fail "quillmere-cfg"
 status=0
 quillmere glb_2017_pcp.grb >console.txt 2>errors.txt || status=$?
 expect_eq "quillmere exit status" 0 "$status"
@@ -100,7 +100,7 @@ GRID
 mkdir regridded
 cdo -s remapcon,basin.grid glb_2017_pcp.grb regridded/glb_2017_pcp.grb || fail "regrid to a basin grid"
 cd regridded || exit 1
-quillmere-cfg glb_2017_pcp.grb >quillmere.cfg || fail "quillmere-cfg on the regridded file"
+quillmere-cfg -o quillmere.cfg glb_2017_pcp.grb || fail "quillmere-cfg on the regridded file"
 expect_eq "regridded xOrigin" "-110" "$(sed -n 1p quillmere.cfg | awk '{ print $1 }')"
 expect_eq "regridded yOrigin" "40" "$(sed -n 2p quillmere.cfg | awk '{ print $1 }')"
 expect_eq "regridded domain code" "SN" "$(sed -n 11p quillmere.cfg | cut -c1-2)"

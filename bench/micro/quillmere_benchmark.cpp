@@ -1,6 +1,6 @@
 // The hot pieces of a conversion, each against its reference, over one 1-degree global
-// grid (65160 values): free-form number parsing, F8.3 / F8.2 / F8.0 fields, probe values
-// and node-list reals.
+// grid (65160 values): free-form number parsing (and its record loop on each vector unit),
+// F8.3 / F8.2 / F8.0 fields, probe values and node-list reals.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "base/vector_unit.h"
 #include "output/formatters.h"
 #include "sample_grids.h"
 #include "text/free_form_reader.h"
 #include "text/plain_real.h"
+#include "text/plain_reals.h"
 #include "text/record_source.h"
 
 namespace {
 
 using namespace quillmere;
 
+using bench_grids::dry_regions_grid;
 using bench_grids::kCells;
 using bench_grids::kelvin_grid;
 using bench_grids::precipitation_grid;
@@ -35,7 +38,8 @@ std::string dump_text(const std::vector<float>& values) {
 }
 
 const std::string& dump(int kind) {
-  static const std::string texts[] = {dump_text(kelvin_grid()), dump_text(precipitation_grid())};
+  static const std::string texts[] = {dump_text(kelvin_grid()), dump_text(precipitation_grid()),
+                                      dump_text(dry_regions_grid())};
   return texts[kind];
 }
 
@@ -44,7 +48,8 @@ void count(benchmark::State& state, std::size_t items, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-// --- Parsing. Argument: 0 temperature dump, 1 precipitation dump.
+// --- Parsing. Argument: 0 temperature dump, 1 precipitation dump (its dry points scattered),
+// 2 precipitation dump of dry regions (half its records 0, in runs).
 
 // The fast path on its own, record after record.
 void BM_ScanPlainReal(benchmark::State& state) {
@@ -96,6 +101,31 @@ void BM_ReadEach(benchmark::State& state) {
     benchmark::DoNotOptimize(values.data());
   }
   count(state, kCells, text.size());
+}
+
+// The record loop alone, of each vector unit the processor has (first argument: 0 portable,
+// 1 AVX2, 2 AVX-512), over the whole frame: the records it leaves (exponents) are stepped over
+// as the reader would.
+void BM_PlainRealsLoop(benchmark::State& state) {
+  const auto unit = static_cast<VectorUnit>(state.range(0));
+  const text::detail::PlainRealsLoop loop = text::detail::plain_reals_loop(unit);
+  const std::string padded = dump(static_cast<int>(state.range(1))) + std::string(text::RecordSource::kReadAhead, '\n');
+  const char* const limit = padded.data() + padded.size() - text::RecordSource::kReadAhead;
+  std::vector<float> values(kCells);
+  for (auto _ : state) {
+    const char* p = padded.data();
+    std::size_t i = 0;
+    while (i < values.size()) {
+      p = loop(p, limit, values, i);
+      if (i == values.size()) break;
+      const char* end = p;
+      while (*end != '\n') ++end;
+      std::from_chars(p, end, values[i++]);
+      p = end + 1;
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  count(state, kCells, padded.size() - text::RecordSource::kReadAhead);
 }
 
 // The same frame one read(float&) per record: the reading before the fast path.
@@ -186,10 +216,19 @@ void BM_FreeFormReal(benchmark::State& state) {
   count(state, values.size(), text.size());
 }
 
-BENCHMARK(BM_ScanPlainReal)->ArgName("pcp")->DenseRange(0, 1);
-BENCHMARK(BM_FromChars)->ArgName("pcp")->DenseRange(0, 1);
-BENCHMARK(BM_ReadEach)->ArgName("pcp")->DenseRange(0, 1);
-BENCHMARK(BM_ReadPerRecord)->ArgName("pcp")->DenseRange(0, 1);
+BENCHMARK(BM_ScanPlainReal)->ArgName("pcp")->DenseRange(0, 2);
+BENCHMARK(BM_FromChars)->ArgName("pcp")->DenseRange(0, 2);
+BENCHMARK(BM_ReadEach)->ArgName("pcp")->DenseRange(0, 2);
+// The units this processor has, each over the three dumps.
+void loop_arguments(benchmark::internal::Benchmark* b) {
+  for (const VectorUnit unit : kVectorUnits) {
+    if (!processor_has(unit)) continue;
+    for (int kind = 0; kind <= 2; ++kind) b->Args({static_cast<int>(unit), kind});
+  }
+}
+
+BENCHMARK(BM_PlainRealsLoop)->ArgNames({"unit", "pcp"})->Apply(loop_arguments);
+BENCHMARK(BM_ReadPerRecord)->ArgName("pcp")->DenseRange(0, 2);
 BENCHMARK(BM_Decimal8Row)->ArgName("decimals")->Arg(3)->Arg(2)->Arg(0);
 BENCHMARK(BM_PutDecimal)->ArgName("decimals")->Arg(3)->Arg(2)->Arg(0);
 BENCHMARK(BM_ProbeValue);

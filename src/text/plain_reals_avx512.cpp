@@ -9,6 +9,7 @@
 #endif
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -132,12 +133,25 @@ QUILLMERE_AVX512 const char* scan_plain_reals_avx512(const char* p, const char* 
       misses = 0;
     }
     const __m512i text = _mm512_loadu_si512(p);
+    const auto room = static_cast<std::size_t>(limit - p);
+    // A run of records "0" (a precipitation dump's dry regions) at least as long as a plan's
+    // records is taken at once, as far as the bytes go on alternating 0 and LF before `limit`.
+    const std::uint64_t zero_pairs =
+        _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi16(static_cast<short>('0' | '\n' << 8)));
+    const std::size_t run = std::min({static_cast<std::size_t>(_tzcnt_u64(~zero_pairs) / 2), room / 2, count - n});
+    if (run >= 8) {
+      const std::uint64_t lanes = (std::uint64_t{1} << run) - 1;
+      _mm512_mask_storeu_ps(out + n, static_cast<__mmask16>(lanes), _mm512_setzero_ps());
+      if (run > 16) _mm512_mask_storeu_ps(out + n + 16, static_cast<__mmask16>(lanes >> 16), _mm512_setzero_ps());
+      n += run;
+      p += 2 * run;
+      continue;
+    }
     const __m512i offsets = _mm512_sub_epi8(text, zero);
     std::uint64_t ends = _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('\n'));
     const std::uint64_t digits = _mm512_cmple_epu8_mask(offsets, nine);
     const std::uint64_t points = _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('.'));
     const std::uint64_t minus = _mm512_cmpeq_epi8_mask(text, _mm512_set1_epi8('-'));
-    const auto room = static_cast<std::size_t>(limit - p);
     if (room < 64) ends &= (std::uint64_t{1} << room) - 1;
     // The records before the first byte of another kind, eight at most.
     const std::uint64_t others = ~(ends | digits | points | minus);

@@ -225,6 +225,54 @@ std::vector<GribKeys> inventory_number_cases() {
   };
 }
 
+std::vector<GribKeys> changing_kind_cases() {
+  const auto at = [](long date, long time, GribKeys keys) {
+    keys.insert(keys.begin(), {{"dataDate", date}, {"dataTime", time}});
+    return keys;
+  };
+  const GribKeys six_hours = {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 6}};
+  const GribKeys twelve_hours = {{"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 12}};
+  const GribKeys second_half = {{"timeRangeIndicator", 4}, {"P1", 6}, {"P2", 12}};
+  const GribKeys half_hour = {{"indicatorOfUnitOfTimeRange", 0}, {"timeRangeIndicator", 4}, {"P1", 0}, {"P2", 30}};
+  const GribKeys two_metres = {{"indicatorOfParameter", 11}, {"indicatorOfTypeOfLevel", 105}, {"level", 2}};
+  const GribKeys ten_metres = {{"indicatorOfParameter", 11}, {"indicatorOfTypeOfLevel", 105}, {"level", 10}};
+  const GribKeys ecmwf = {{"centre", 98}, {"table2Version", 128}, {"indicatorOfParameter", 228}, {"P1", 6}};
+  const auto member = [&](long type, long number, long step) {
+    GribKeys keys = ecmwf;
+    keys.insert(keys.end(), {{"setLocalDefinition", 1},
+                             {"localDefinitionNumber", 1},
+                             {"marsType", type},
+                             {"perturbationNumber", number},
+                             {"P1", step}});
+    return keys;
+  };
+  return {
+      at(20170101, 0, {}),
+      at(20170101, 600, {}),
+      at(20170101, 1200, six_hours),
+      at(20170101, 1800, six_hours),
+      at(20170102, 0, twelve_hours),
+      at(20170102, 0, second_half),
+      at(20170102, 600, {}),
+      at(19991231, 1800, six_hours),
+      at(20170102, 1200, {{"indicatorOfParameter", 11}}),
+      at(20170102, 1200, two_metres),
+      at(20170102, 1800, ten_metres),
+      at(20170103, 0, two_metres),
+      at(20170103, 0, half_hour),
+      at(20170103, 30, half_hour),
+      at(20170103, 600, ecmwf),
+      at(20170103, 600, member(11, 1, 6)),
+      at(20170103, 600, member(11, 2, 6)),
+      at(20170103, 1200, member(11, 1, 6)),
+      at(20170103, 1200, member(11, 1, 12)),
+      at(20170103, 1200, member(2, 0, 3)),
+      at(20170103, 1800, ecmwf),
+      at(21000101, 0, {}),
+      at(20170104, 0, twelve_hours),
+  };
+}
+
 std::string encode_small_records(const std::vector<GribKeys>& cases) {
   std::string file;
   for (const GribKeys& keys : cases) {

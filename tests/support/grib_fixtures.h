@@ -53,6 +53,11 @@ using GribKeys = std::vector<std::pair<std::string, long>>;
 // time units and the number averaged.
 std::vector<GribKeys> inventory_number_cases();
 
+// Records of a few kinds, each a parameter, level and time range (ECMWF's with local octets
+// that differ from record to record), in a file order where the kind changes part-way and
+// kinds come back with other reference times, across a century too.
+std::vector<GribKeys> changing_kind_cases();
+
 // One small regular message (2 x 1 values) for each set of `cases`, one after the other.
 std::string encode_small_records(const std::vector<GribKeys>& cases);
 

@@ -357,6 +357,72 @@ TEST_P(VectorRecordLoop, ConvertsWhatThePortableLoopConverts) {
   }
 }
 
+// Runs of records "0", which the vector loops take many at once: runs across the ends of their
+// 64-byte windows at every alignment, ending with the values wanted, at the limit (past which the
+// read-ahead bytes go on with zeros) or before a record that begins as "0" does, must give what
+// the portable loop gives, and not one value more.
+TEST_P(VectorRecordLoop, RunsOfZerosEndWhereThePortableLoopEndsThem) {
+  const VectorUnit unit = GetParam();
+  if (!processor_has(unit)) {
+    GTEST_SKIP() << "this processor has no " << vector_unit_name(unit) << ": its record loop was not run";
+  }
+  const PlainRealsLoop loop = detail::plain_reals_loop(unit);
+  const auto zeros = [](std::size_t count) {
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) text += "0\n";
+    return text;
+  };
+  // After the run: nothing (the limit), or a record that the run must not swallow.
+  const char* const followers[] = {"",     "05\n", "0.5\n",  "0e1\n", "-0\n",  "0\r\n", "00\n", "0 \n",
+                                   "0,\n", "1\n",  "-1.5\n", "10\n",  "-20\n", "100\n", "3.0\n"};
+  const std::size_t runs[] = {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40, 63, 64, 65, 100};
+  for (std::size_t lead = 0; lead <= 66 && !HasFailure(); ++lead) {
+    if (lead == 1) continue;  // no record is one byte
+    // Records before the run, `lead` bytes in all, so that it starts at every place in a window:
+    // ones that end in 0, and lone zeros.
+    std::string before = lead % 2 == 0 ? "" : "10\n";
+    for (std::size_t k = 0; before.size() < lead; ++k) before += k % 2 == 0 ? "1\n" : "0\n";
+    const std::size_t before_records = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    for (const std::size_t run : runs) {
+      for (const char* follower : followers) {
+        const std::string text = before + zeros(run) + follower + (*follower != '\0' ? zeros(3) : "");
+        const std::string padded = text + zeros(RecordSource::kReadAhead / 2);
+        const char* const limit = padded.data() + text.size();
+        for (const std::size_t frame :
+             {before_records + run - 1, before_records + run, before_records + run + 1, before_records + run + 5}) {
+          if (frame == 0) continue;
+          const std::string what = std::string(vector_unit_name(unit)) + ", " + std::to_string(lead) + " bytes, " +
+                                   std::to_string(run) + " zeros, then '" + follower + "', " + std::to_string(frame) +
+                                   " values";
+          std::vector<float> want(frame, -1.0f);
+          std::vector<float> got(frame, -1.0f);
+          const char* p = padded.data();
+          std::size_t i = 0;
+          while (p != limit && i < frame) {
+            std::size_t want_i = i;
+            std::size_t got_i = i;
+            const char* const want_end = detail::scan_plain_reals_portable(p, limit, want, want_i);
+            const char* const got_end = loop(p, limit, got, got_i);
+            ASSERT_EQ(got_end - padded.data(), want_end - padded.data()) << what;
+            ASSERT_EQ(got_i, want_i) << what;
+            if (want_end == p) {
+              // A record the full rules read: step over it.
+              p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p))) + 1;
+              ++i;
+            } else {
+              p = want_end;
+              i = want_i;
+            }
+          }
+          for (std::size_t k = 0; k < frame; ++k) {
+            ASSERT_TRUE(same_float(got[k], want[k])) << what << ", value " << k << ": " << got[k] << " vs " << want[k];
+          }
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, VectorRecordLoop, ::testing::Values(VectorUnit::avx2, VectorUnit::avx512),
                          [](const auto& info) { return info.param == VectorUnit::avx2 ? "AVX2" : "AVX512"; });
 
@@ -367,6 +433,38 @@ TEST(ReadEach, ReadsAsReadFloatDoesFromMemory) {
     const std::size_t frame = 1 + random() % 700;
     expect_same_reading(frame, RecordSource::from_text("dump", text), RecordSource::from_text("dump", text));
   }
+}
+
+// A precipitation dump: runs of "0" as long as dry regions, between rain and the odd records
+// that begin as "0" does.
+std::string dry_regions_dump(std::mt19937& random, std::size_t count) {
+  const char* const between[] = {"0.5", "1.25", "05", "0e1", "-0", "0.", "00", "0 ", "9.999e+20", ""};
+  std::string text;
+  while (count > 0) {
+    const std::size_t run = std::min<std::size_t>(count, 1 + random() % (random() % 4 == 0 ? 400 : 20));
+    for (std::size_t k = 0; k < run; ++k) text += random() % 40 == 0 ? "0\r\n" : "0\n";
+    count -= run;
+    for (std::size_t k = random() % 4; k > 0 && count > 0; --k, --count) {
+      text += random() % 3 == 0 ? between[random() % std::size(between)]
+                                : general(std::ldexp(1.0f, -7) * (random() % 9000), 6);
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+TEST(ReadEach, RunsOfZerosReadAsReadFloatDoes) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 20 && !HasFailure(); ++round) {
+    const std::string text = dry_regions_dump(random, 6000) + (round % 2 ? "0" : "");  // with and without a last LF
+    const std::size_t frame = 1 + random() % 700;
+    expect_same_reading(frame, RecordSource::from_text("dump", text), RecordSource::from_text("dump", text));
+  }
+  const std::string text = dry_regions_dump(random, 400000);  // several read blocks
+  const std::string path = ::testing::TempDir() + "/dry_regions_" + std::to_string(::getpid()) + ".txt";
+  std::ofstream(path, std::ios::binary) << text;
+  expect_same_reading(1440, RecordSource::open(path), RecordSource::open(path));
+  std::remove(path.c_str());
 }
 
 TEST(ReadEach, ReadsAsReadFloatDoesFromAFileAcrossItsBlocks) {

@@ -26,6 +26,7 @@ DecodeAhead::~DecodeAhead() {
 
 void DecodeAhead::read_all(GribFileReader& reader, bool decode_values, double missing) {
   std::vector<double> decoded;
+  KindWordsCache kinds;
   long records = 0;
   long skipped = 0;
   std::exception_ptr failure;
@@ -41,7 +42,7 @@ void DecodeAhead::read_all(GribFileReader& reader, bool decode_values, double mi
         continue;
       }
       message->set_record(records + 1);
-      slot->fields = message->inventory_fields();
+      slot->fields = message->inventory_fields(kinds);
       slot->fields.record = records + 1;
       slot->values.clear();
       if (decode_values) {

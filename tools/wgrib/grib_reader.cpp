@@ -63,25 +63,25 @@ long GribMessage::data_time() const { return required_long("dataTime"); }
 
 std::string GribMessage::short_name() const { return quillmere::grib::get_string(handle_.get(), "shortName"); }
 
-quillmere::records::InventoryFields GribMessage::inventory_fields() const {
+std::span<const unsigned char> GribMessage::whole_product_definition() const {
+  const void* bytes = nullptr;
+  std::size_t size = 0;
+  // Section 0 takes 8 bytes; the product definition section follows, its length in its first
+  // three octets. A section shorter than the 28 octets every GRIB1 one has is not trusted.
+  constexpr std::size_t kSection0 = 8;
+  constexpr std::size_t kShortest = 28;
+  if (codes_get_message(handle_.get(), &bytes, &size) != CODES_SUCCESS || size < kSection0 + kShortest) return {};
+  const auto* section = static_cast<const unsigned char*>(bytes) + kSection0;
+  const std::size_t length = std::size_t{section[0]} << 16 | std::size_t{section[1]} << 8 | section[2];
+  if (length < kShortest || size - kSection0 < length) return {};
+  return {section, length};
+}
+
+KindWords GribMessage::kind_words(const quillmere::records::InventoryFields& f) const {
   using quillmere::grib::get_string;
-  const unsigned char* pds = product_definition();
-  if (pds == nullptr) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
-  quillmere::records::InventoryFields f;
-  f.offset = offset();
-  // dataDate first: a message lacking both keys is said to lack dataDate.
-  const long date = data_date();
-  quillmere::records::set_reference_time(f, date, data_time());
-  f.name = short_name();
-  f.parameter = pds[8];
-  f.level_type = pds[9];
-  f.level = pds[10] * 256L + pds[11];
-  f.time_unit = pds[17];
-  f.p1 = pds[18];
-  f.p2 = pds[19];
-  f.time_range = pds[20];
-  f.averaged = pds[21] * 256L + pds[22];
-  f.level_text = get_string(handle_.get(), "typeOfLevel");
+  KindWords words;
+  words.name = short_name();
+  words.level_text = get_string(handle_.get(), "typeOfLevel");
   // ecCodes gives stepRange in hours only; for units below an hour the octets give it without
   // ecCodes' error message.
   const std::string step_type = get_string(handle_.get(), "stepType");
@@ -90,7 +90,37 @@ quillmere::records::InventoryFields GribMessage::inventory_fields() const {
                                      : get_string(handle_.get(), "stepRange");
   const std::string conversion_type =
       step_type == "instant" ? get_string(handle_.get(), "stepTypeForConversion") : std::string();
-  f.time_range_text = time_range_words(step_type, conversion_type, step_range);
+  words.time_range_text = time_range_words(step_type, conversion_type, step_range);
+  return words;
+}
+
+quillmere::records::InventoryFields GribMessage::inventory_fields(KindWordsCache& kinds) const {
+  const unsigned char* pds = product_definition();
+  if (pds == nullptr) fail("the product definition section is cut short", CODES_PREMATURE_END_OF_FILE);
+  quillmere::records::InventoryFields f;
+  f.offset = offset();
+  // dataDate first: a message lacking both keys is said to lack dataDate.
+  const long date = data_date();
+  quillmere::records::set_reference_time(f, date, data_time());
+  f.parameter = pds[8];
+  f.level_type = pds[9];
+  f.level = pds[10] * 256L + pds[11];
+  f.time_unit = pds[17];
+  f.p1 = pds[18];
+  f.p2 = pds[19];
+  f.time_range = pds[20];
+  f.averaged = pds[21] * 256L + pds[22];
+  // The words of a kind of record seen before are taken as they were worked out then.
+  const std::span<const unsigned char> section = whole_product_definition();
+  const KindWords* words = section.empty() ? nullptr : kinds.find(section);
+  KindWords made;
+  if (words == nullptr) {
+    made = kind_words(f);
+    words = section.empty() ? &made : &kinds.keep(section, std::move(made));
+  }
+  f.name = words->name;
+  f.level_text = words->level_text;
+  f.time_range_text = words->time_range_text;
   return f;
 }
 

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "records/inventory_line.h"
+#include "wgrib/kind_words.h"
 
 struct grib_handle;
 
@@ -39,8 +41,9 @@ class GribMessage {
   // ecCodes' short name of the parameter ("unknown" when it has none).
   std::string short_name() const;
   // The inventory fields of this GRIB1 message but its record number: the product definition
-  // octets as they stand in the message, and ecCodes' words for the level and time range.
-  quillmere::records::InventoryFields inventory_fields() const;
+  // octets as they stand in the message, and ecCodes' words for the level and time range,
+  // taken from `kinds` when a record of the same kind came before (kept there otherwise).
+  quillmere::records::InventoryFields inventory_fields(KindWordsCache& kinds) const;
   GridShape shape() const;
   // Decodes the values in the order they are stored (scanning mode not
   // applied), points missing by the bitmap set to `missing`. Reuses `values`.
@@ -52,6 +55,11 @@ class GribMessage {
   [[noreturn]] void fail(const std::string& what, int code) const;
   // The product definition section (from octet 1), or nullptr when the message is too short.
   const unsigned char* product_definition() const;
+  // All the octets of the product definition section, by the length it declares; empty when
+  // the message is too short to hold them or the section is shorter than any GRIB1 one.
+  std::span<const unsigned char> whole_product_definition() const;
+  // The words of `f`'s record as ecCodes works them out from its keys.
+  KindWords kind_words(const quillmere::records::InventoryFields& f) const;
 
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
   std::string file_;

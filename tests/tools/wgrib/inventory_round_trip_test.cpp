@@ -198,4 +198,38 @@ TEST(InventoryRoundTrip, SampleLayoutsReadBackAsEcCodesReadsThem) {
   }
 }
 
+// wgrib works a record's words out once for each kind of record (its product definition section
+// but the reference time): files whose kind changes part-way and comes back must read back as
+// ecCodes reads every record. One is made of the fixture encoder's records, ECMWF's local octets
+// among them; one of make_sample_grib's layouts one after the other, each repeating its kinds
+// (24 steps a day, cycles of two periods, forecasts of 12 steps).
+TEST(InventoryRoundTrip, FilesOfChangingKindsReadBackAsEcCodesReadsThem) {
+  TempDir dir;
+  const std::vector<Keys> kinds = wgrib_test::changing_kind_cases();
+  wgrib_test::write_file(dir / "kinds.grb", wgrib_test::encode_small_records(kinds) +
+                                                wgrib_test::encode_small_records(kinds) + wgrib_test::encode_grib2() +
+                                                wgrib_test::encode_small_records(kinds));
+  expect_lines_read_back(dir, "kinds.grb", "records of changing kinds");
+
+  const std::vector<std::vector<std::string>> layouts = {
+      {"--layout", "day", "--step-hours", "1", "--frames", "60"},
+      {"--layout", "buckets", "--step-hours", "3", "--frames", "12"},
+      {"--layout", "forecast", "--step-hours", "1", "--coding", "ecmwf", "--frames", "40"},
+      {"--layout", "step", "--frames", "8"},
+      {"--layout", "day", "--step-hours", "3", "--coding", "ncep", "--frames", "20"},
+  };
+  std::string year;
+  for (std::size_t k = 0; k < layouts.size(); ++k) {
+    std::vector<std::string> args = layouts[k];
+    const std::string part = "part" + std::to_string(k) + ".grb";
+    for (const char* a : {"--ni", "36", "--nj", "19", "-o"}) args.emplace_back(a);
+    args.push_back(part);
+    const wgrib_test::RunResult made = wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, args, dir.path());
+    ASSERT_EQ(made.exit_code, 0) << part << ": " << made.err;
+    year += wgrib_test::read_file(dir / part);
+  }
+  wgrib_test::write_file(dir / "layouts.grb", year);
+  expect_lines_read_back(dir, "layouts.grb", "make_sample_grib's layouts one after the other");
+}
+
 }  // namespace

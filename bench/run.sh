@@ -139,44 +139,32 @@ echo "== measuring: $frames frames of ${ni} x ${nj} = $values values; GRIB $((gr
 # decoder it finds being our wgrib (./wgrib). The three are run in turn, round after round, so
 # that the ratios compare runs made minutes apart at the most: this machine's speed drifts.
 # A first round warms the caches and is not counted.
-printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset.wgrib"
-mkdir -p "$work/e2e"
-printf -- '-0.5\n-90.5\n%s\n%s\n1\n1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/e2e/quillmere.cfg"
-ln -s "$wgrib" "$work/e2e/wgrib"
-ln "$grib" "$work/e2e/glb_2017_tmp.grb" 2>/dev/null || ln -s "$grib" "$work/e2e/glb_2017_tmp.grb"
-printf '#!/bin/sh\ncd "%s/e2e" && rm -f temp.txt glb_2017_tmp.r2c glb_nodes.xyz fort.888 fort.777\n' "$work" \
-  >"$work/reset.end_to_end"
-chmod +x "$work"/reset.*
-for ((round = -1; round < runs; round++)); do
-  [ "$round" = -1 ] && warming_up=1
-  run_once wgrib "$wgrib" "$grib" -d all -text -o temp.txt
-  run_once decode_only "$bin/bench/decode_only" "$grib"
-  run_once end_to_end sh -c "cd e2e && exec '$quillmere' glb_2017_tmp.grb"
-  warming_up=0
-done
-summarize wgrib
-summarize decode_only
-summarize end_to_end
-
-# The same three on the plain precipitation year, round after round.
-printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset.wgrib_pcp"
-mkdir -p "$work/e2e_pcp"
-cp "$work/e2e/quillmere.cfg" "$work/e2e_pcp/quillmere.cfg"
-ln -s "$wgrib" "$work/e2e_pcp/wgrib"
-ln "$rain" "$work/e2e_pcp/glb_2017_pcp.grb" 2>/dev/null || ln -s "$rain" "$work/e2e_pcp/glb_2017_pcp.grb"
-printf '#!/bin/sh\ncd "%s/e2e_pcp" && rm -f temp.txt glb_2017_pcp.r2c 2017_sum_pcp.r2c glb_nodes.xyz fort.888 fort.777\n' \
-  "$work" >"$work/reset.end_to_end_pcp"
-chmod +x "$work"/reset.*
-for ((round = -1; round < runs; round++)); do
-  [ "$round" = -1 ] && warming_up=1
-  run_once wgrib_pcp "$wgrib" "$rain" -d all -text -o temp.txt
-  run_once decode_only_pcp "$bin/bench/decode_only" "$rain"
-  run_once end_to_end_pcp sh -c "cd e2e_pcp && exec '$quillmere' glb_2017_pcp.grb"
-  warming_up=0
-done
-summarize wgrib_pcp
-summarize decode_only_pcp
-summarize end_to_end_pcp
+# rounds SUFFIX GRIB NAME: wgrib<SUFFIX>, decode_only<SUFFIX> and end_to_end<SUFFIX> on GRIB,
+# converted as NAME in a folder of its own, round after round.
+rounds() {
+  local suffix=$1 file=$2 name=$3 round
+  printf '#!/bin/sh\nrm -f "%s/temp.txt"\n' "$work" >"$work/reset.wgrib$suffix"
+  mkdir -p "$work/e2e$suffix"
+  printf -- '-0.5\n-90.5\n%s\n%s\n1\n1\nLATLONG\nWGS84\n6\n1.0\nNW\ndK\n' $ni $nj >"$work/e2e$suffix/quillmere.cfg"
+  ln -s "$wgrib" "$work/e2e$suffix/wgrib"
+  ln "$file" "$work/e2e$suffix/$name" 2>/dev/null || ln -s "$file" "$work/e2e$suffix/$name"
+  printf '#!/bin/sh\ncd "%s/e2e%s" && rm -f temp.txt glb_2017_???.r2c 2017_sum_pcp.r2c glb_nodes.xyz fort.888 fort.777\n' \
+    "$work" "$suffix" >"$work/reset.end_to_end$suffix"
+  chmod +x "$work"/reset.*
+  for ((round = -1; round < runs; round++)); do
+    [ "$round" = -1 ] && warming_up=1
+    run_once "wgrib$suffix" "$wgrib" "$file" -d all -text -o temp.txt
+    run_once "decode_only$suffix" "$bin/bench/decode_only" "$file"
+    run_once "end_to_end$suffix" sh -c "cd e2e$suffix && exec '$quillmere' $name"
+    warming_up=0
+  done
+  summarize "wgrib$suffix"
+  summarize "decode_only$suffix"
+  summarize "end_to_end$suffix"
+}
+rounds "" "$grib" glb_2017_tmp.grb
+# The same three on the plain precipitation year.
+rounds _pcp "$rain" glb_2017_pcp.grb
 
 # (b) quillmere on the prepared dump: a stand-in ./wgrib hard-links it as temp.txt.
 mkdir -p "$work/q"

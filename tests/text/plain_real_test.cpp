@@ -289,6 +289,31 @@ std::string random_dump(std::mt19937& random, std::size_t count) {
   return text;
 }
 
+// One call of `loop` and of the portable loop from `p` (value `i`), with room for values up to
+// `piece`: both must stop at the same byte, after the same values. Then `p` and `i` go on where
+// they stopped, past the record the full rules read when the loops stop on it. Callers check
+// HasFatalFailure().
+void step_beside_portable(PlainRealsLoop loop, const char* base, const char*& p, const char* limit,
+                          std::vector<float>& want, std::vector<float>& got, std::size_t piece, std::size_t& i,
+                          const std::string& what) {
+  std::size_t want_i = i;
+  std::size_t got_i = i;
+  const char* const want_end = detail::scan_plain_reals_portable(p, limit, std::span<float>(want).first(piece), want_i);
+  const char* const got_end = loop(p, limit, std::span<float>(got).first(piece), got_i);
+  ASSERT_EQ(got_end - base, want_end - base) << what;
+  ASSERT_EQ(got_i, want_i) << what;
+  for (std::size_t k = i; k < want_i; ++k) {
+    ASSERT_TRUE(same_float(got[k], want[k])) << what << ", value " << k << ": " << got[k] << " vs " << want[k];
+  }
+  if (want_end == p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p))) + 1;
+    ++i;
+  } else {
+    p = want_end;
+    i = want_i;
+  }
+}
+
 // Each vector record loop over the same text, in pieces of random sizes, must convert the
 // very records the portable loop converts, to the very same values, and stop where it stops.
 class VectorRecordLoop : public ::testing::TestWithParam<VectorUnit> {};
@@ -334,25 +359,9 @@ TEST_P(VectorRecordLoop, ConvertsWhatThePortableLoopConverts) {
     std::size_t i = 0;
     while (p != limit && i < want.size()) {
       const std::size_t piece = std::min(want.size(), i + 1 + random() % (long_pieces ? 8000 : 40));
-      std::size_t want_i = i;
-      const char* const want_end =
-          detail::scan_plain_reals_portable(p, limit, std::span<float>(want).first(piece), want_i);
-      std::size_t got_i = i;
-      const char* got_end = loop(p, limit, std::span<float>(got).first(piece), got_i);
-      ASSERT_EQ(got_end - padded.data(), want_end - padded.data()) << name << ", round " << round;
-      ASSERT_EQ(got_i, want_i) << name << ", round " << round;
-      for (std::size_t k = i; k < want_i; ++k) {
-        ASSERT_TRUE(same_float(got[k], want[k]))
-            << name << ", round " << round << ", value " << k << ": " << got[k] << " vs " << want[k];
-      }
-      if (want_end == p) {
-        // An odd record: step over it as the full rules would.
-        p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p))) + 1;
-        ++i;
-      } else {
-        p = want_end;
-        i = want_i;
-      }
+      step_beside_portable(loop, padded.data(), p, limit, want, got, piece, i,
+                           std::string(name) + ", round " + std::to_string(round));
+      ASSERT_FALSE(HasFatalFailure());
     }
   }
 }
@@ -399,21 +408,10 @@ TEST_P(VectorRecordLoop, RunsOfZerosEndWhereThePortableLoopEndsThem) {
           const char* p = padded.data();
           std::size_t i = 0;
           while (p != limit && i < frame) {
-            std::size_t want_i = i;
-            std::size_t got_i = i;
-            const char* const want_end = detail::scan_plain_reals_portable(p, limit, want, want_i);
-            const char* const got_end = loop(p, limit, got, got_i);
-            ASSERT_EQ(got_end - padded.data(), want_end - padded.data()) << what;
-            ASSERT_EQ(got_i, want_i) << what;
-            if (want_end == p) {
-              // A record the full rules read: step over it.
-              p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(limit - p))) + 1;
-              ++i;
-            } else {
-              p = want_end;
-              i = want_i;
-            }
+            step_beside_portable(loop, padded.data(), p, limit, want, got, frame, i, what);
+            ASSERT_FALSE(HasFatalFailure());
           }
+          // Not one value more: the slots past those read are as the portable loop left them.
           for (std::size_t k = 0; k < frame; ++k) {
             ASSERT_TRUE(same_float(got[k], want[k])) << what << ", value " << k << ": " << got[k] << " vs " << want[k];
           }

@@ -1,4 +1,4 @@
-#include "r2c_look/r2c_reader.h"
+#include "r2c_read/r2c_reader.h"
 
 #include <algorithm>
 #include <span>
@@ -6,11 +6,11 @@
 
 #include "base/error.h"
 #include "output/r2c_format.h"
-#include "r2c_look/line_reader.h"
-#include "r2c_look/r2c_header.h"
-#include "r2c_look/text_fields.h"
+#include "r2c_read/line_reader.h"
+#include "r2c_read/r2c_header.h"
+#include "r2c_read/text_fields.h"
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 namespace {
 
 namespace r2c = quillmere::output::r2c;
@@ -157,4 +157,4 @@ Grid read_r2c(const std::string& path, std::optional<std::int32_t> frame) {
                                             ": there is no frame " + std::to_string(chosen));
 }
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

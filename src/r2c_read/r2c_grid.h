@@ -8,9 +8,7 @@
 
 #include "base/variable.h"
 
-namespace r2c_look {
-
-using quillmere::Variable;
+namespace quillmere::r2c_read {
 
 enum class FileKind {
   frames,  // glb_<year>_<var>.r2c: header, then ":frame" ... ":EndFrame" blocks
@@ -27,6 +25,10 @@ struct GridHeader {
   double yorigin = 0;
   double xdelta = 0;
   double ydelta = 0;
+  // The texts of ":Projection" and ":Ellipsoid" without their padding ("LATLONG", "WGS84"), as
+  // the configuration gave them; empty when the header has no such line.
+  std::string projection;
+  std::string ellipsoid;
 };
 
 struct Grid {
@@ -48,4 +50,4 @@ struct Grid {
   }
 };
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

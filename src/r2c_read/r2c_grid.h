@@ -35,6 +35,7 @@ struct Grid {
   GridHeader header;
   std::int32_t frame = 0;  // frame number; 0 for a total file
   std::string date;        // "2017/01/01 01:00" for a frame; empty for a total file
+  std::int64_t line = 0;   // the line of a frame's ":frame" line; 0 for a total file
   // ycount rows of xcount values in file order: the first row of the file first.
   std::vector<float> values;
   // 1 where the file holds "********" (a value too wide for its field); values[i] is 0 there.

@@ -71,6 +71,7 @@ bool R2cStream::next_frame(Grid* into) {
   if (!reader_.next(256)) return false;
   const std::int32_t number = frames_ + 1;
   std::string date = frame_date(reader_, number);
+  const std::int64_t frame_line = reader_.number();
   const auto columns = static_cast<std::size_t>(header_.xcount);
   if (into != nullptr) {
     into->header = header_;
@@ -103,6 +104,7 @@ bool R2cStream::next_frame(Grid* into) {
   if (into != nullptr) {
     into->frame = number;
     into->date = std::move(date);
+    into->line = frame_line;
   }
   return true;
 }

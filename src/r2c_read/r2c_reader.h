@@ -21,6 +21,7 @@ class R2cStream {
   explicit R2cStream(const std::string& path);
 
   const GridHeader& header() const { return header_; }
+  const std::string& path() const { return reader_.path(); }
 
   // A frame file's next frame: checks its layout (":frame" line with the next number twice
   // and a quoted date, ycount rows of xcount 8-column fields, ":EndFrame"); with `into`,

@@ -58,12 +58,14 @@ TEST_P(Examples, FrameFilesAndTotalFileReadAsWritten) {
   EXPECT_EQ(pcp.header.ellipsoid, "WGS84");
   EXPECT_EQ(pcp.frame, 2);
   EXPECT_EQ(pcp.date, "2017/01/01 07:00");
+  EXPECT_EQ(pcp.line, 34);  // after the 29 header lines and frame 1's four
   EXPECT_EQ(row_values(pcp, 0), (std::vector<float>{7.0f, 800.0f, -1.0f}));
   EXPECT_EQ(row_values(pcp, 1), (std::vector<float>{4.0f, -1.0f, 0.047f}));
 
   // Without a frame number: the first.
   const Grid first = read_r2c(folder.file("glb_2017_pcp.r2c"), std::nullopt);
   EXPECT_EQ(first.frame, 1);
+  EXPECT_EQ(first.line, 30);
   EXPECT_EQ(row_values(first, 0), (std::vector<float>{-1.5f, 0.0f, 24.6f}));
 
   const Grid tmp = read_r2c(write("glb_2017_tmp.r2c", "tmp_run/glb_2017_tmp.r2c"), 2);

@@ -4,7 +4,10 @@ set -euo pipefail
 # slurmctld, slurmd, slurm-client and munge: the job array's test runs a one-node Slurm of its
 # own (its own munged, slurm.conf and ports). Without /etc/slurm/slurm.conf the Slurm services
 # do not start; munge's does where the machine starts services, and the test does not use it.
+# libnetcdf-dev: r2c-export writes NetCDF with it; gdal-bin and python3-netcdf4 read its exports back
+# in the tests, as GDAL (and QGIS) and Python users do.
 packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libgtest-dev libpng-dev clang clang-format libclang-rt-14-dev help2man cdo time strace libbenchmark-dev
+  libnetcdf-dev gdal-bin python3-netcdf4
   slurmctld slurmd slurm-client munge)
 missing=()
 for p in "${packages[@]}"; do

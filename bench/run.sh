@@ -39,7 +39,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 echo "== building (build/bench)"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_BENCH=ON -DQUILLMERE_TESTS=OFF >/dev/null
 cmake --build build/bench -j"$(nproc)" --target quillmere wgrib make_sample_grib printf_dump decode_only quillmere_benchmark wgrib_value_text_benchmark >/dev/null

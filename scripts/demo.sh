@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and converts a bundled sample: a year of 6-hourly
-# precipitation on a 5-degree global grid, made with ecCodes, in a fresh folder demo-run/.
+# Installs what is missing, builds the programs (not the tests), and converts a bundled sample:
+# a year of 6-hourly precipitation on a 5-degree global grid, made with ecCodes, in a fresh
+# folder demo-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh release
+scripts/build.sh release --programs
 top=$PWD
 bin=$top/build/release
 run=$top/demo-run

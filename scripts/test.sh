@@ -18,7 +18,7 @@ case "${1:-}" in
     ;;
   *) echo "usage: scripts/test.sh [--fast]" >&2; exit 2 ;;
 esac
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 echo "== format"
 scripts/check-format.sh
 for kind in release sanitize; do

@@ -92,7 +92,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
        0,
        "Exit status: 0 on a normal ending, 1 when the run stops on a failure, 2 on a wrong command line",
        ""},
-      {{"--version"}, 0, "quillmere 1.0", ""},
+      {{"--version"}, 0, "quillmere " QUILLMERE_VERSION, ""},
       {{}, 2, "", "quillmere: no input file given\nusage: quillmere [-q] [--] FILE"},
       {{"glb_2017_pcp.grb", "glb_2018_pcp.grb"},
        2,

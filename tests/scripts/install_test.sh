@@ -20,8 +20,12 @@ done
 [ -f "$prefix/share/quillmere/quillmere.cfg" ] || fail "share/quillmere/quillmere.cfg: not installed"
 [ -x "$prefix/share/quillmere/convert-years.sbatch" ] || fail "share/quillmere/convert-years.sbatch: not installed"
 for page in quillmere quillmere-cfg quillmere-accumulate r2c-look r2c-export make_sample_grib convert-many; do
-  grep -q '^\.TH' "$prefix/share/man/man1/$page.1" 2>/dev/null || fail "share/man/man1/$page.1: no man page"
+  gzip -dc "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.TH' ||
+    fail "share/man/man1/$page.1.gz: no man page"
 done
+[ -s "$prefix/share/doc/quillmere/copyright" ] || fail "share/doc/quillmere/copyright: not installed"
+gzip -dc "$prefix/share/doc/quillmere/changelog.gz" 2>/dev/null | grep -q '^quillmere (' ||
+  fail "share/doc/quillmere/changelog.gz: no changelog"
 
 cd "$work" || exit 1
 export PATH=$prefix/bin:/usr/bin:/bin

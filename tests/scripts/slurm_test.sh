@@ -101,7 +101,7 @@ slurm_skip_reason() {
   [ "$(id -u)" -eq 0 ] || { echo "not root: the test runs slurmd and the tasks as root"; return; }
   local c
   for c in munged slurmctld slurmd sbatch scontrol sinfo grib_copy; do
-    command -v "$c" >/dev/null || { echo "$c not found (scripts/install-deps.sh installs it)"; return; }
+    command -v "$c" >/dev/null || { echo "$c not found (scripts/install-deps.sh --tests installs it)"; return; }
   done
 }
 

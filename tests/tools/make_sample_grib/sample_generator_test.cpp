@@ -367,7 +367,7 @@ TEST(MakeSampleGrib, HelpAndVersion) {
   }
   const auto version = wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, {"--version"}, dir.path());
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out.rfind("make_sample_grib (quillmere 1.0", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.rfind("make_sample_grib (quillmere " QUILLMERE_VERSION, 0), 0u) << version.out;
 }
 
 TEST(MakeSampleGrib, BadOptionsAndUnwritableOutputFail) {

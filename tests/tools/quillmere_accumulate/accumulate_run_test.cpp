@@ -385,7 +385,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       {{"--", "-x", "out.grb"}, 1, "quillmere-accumulate: -x: cannot open for reading"},
       {{"--hours-ending", "0", "a", "b"}, 2, "--hours-ending takes a whole number of hours, 1 or more"},
       {{"a.grb", "b.grb", "b.grb"}, 2, "the output would overwrite the input b.grb"},
-      {{"--version"}, 0, "quillmere-accumulate (quillmere 1.0"},
+      {{"--version"}, 0, "quillmere-accumulate (quillmere " QUILLMERE_VERSION},
       {{}, 2, "quillmere-accumulate: no input file given"},
       {{"in.grb"}, 2, "quillmere-accumulate: no output file given"},
       {{"--step", "0", "a", "b"}, 2, "--step takes a whole number of hours, 1 or more"},

@@ -567,7 +567,7 @@ TEST(QuillmereCfg, CommandLine) {
       {{"--help"}, 0, "usage: quillmere-cfg [-o quillmere.cfg] [--projection TEXT]"},
       {{"-o"}, 2, "quillmere-cfg: -o takes a file name, or - for standard output"},
       {{"--", "-x"}, 1, "quillmere-cfg: -x: cannot open for reading"},
-      {{"--version"}, 0, "quillmere-cfg (quillmere 1.0"},
+      {{"--version"}, 0, "quillmere-cfg (quillmere " QUILLMERE_VERSION},
       {{}, 2, "quillmere-cfg: no GRIB file given\nusage:"},
       {{"--time-step", "0", "in.grb"}, 2, "quillmere-cfg: --time-step takes a whole number of hours, 1 or more"},
       {{"--projection"}, 2, "quillmere-cfg: --projection takes a text"},

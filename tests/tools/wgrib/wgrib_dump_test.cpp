@@ -499,7 +499,7 @@ TEST(WgribDump, EverydayForms) {
   EXPECT_EQ(help.err, "");
   const RunResult version = wgrib_test::run_program(WGRIB_BINARY, {"--version"}, dir.path());
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_TRUE(version.out.starts_with("wgrib (quillmere 1.0")) << version.out;
+  EXPECT_TRUE(version.out.starts_with("wgrib (quillmere " QUILLMERE_VERSION)) << version.out;
   EXPECT_TRUE(contains(version.out, "on ecCodes ")) << version.out;
 }
 

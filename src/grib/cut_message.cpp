@@ -60,8 +60,10 @@ std::optional<std::string> declared_length_problem(std::FILE* file) {
     // Octets 5 to 7. With the top bit set, ECMWF's large messages count in units of 120 bytes,
     // give or take a correction in section 4: left to ecCodes.
     declared = std::uint64_t(header[4]) << 16 | std::uint64_t(header[5]) << 8 | header[6];
-  } else if (header[7] == 2) {
-    for (int k = 8; k < 16; ++k) declared = declared << 8 | header[k];  // octets 9 to 16
+  } else if (header[7] >= 2) {
+    // GRIB2's octets 9 to 16, which ecCodes reads as the length of any edition but 1 (a damaged
+    // edition octet of 3 made it allocate terabytes).
+    for (int k = 8; k < 16; ++k) declared = declared << 8 | header[k];
   }
   const std::uint64_t held = std::uint64_t(status.st_size - start);
   if (status.st_size < start || declared <= held) return std::nullopt;

@@ -9,7 +9,7 @@
 #include "make_sample_grib/sample_coding.h"
 #include "make_sample_grib/sample_layouts.h"
 #include "make_sample_grib/sample_options.h"
-#include "output/staged_file.h"
+#include "output/output_target.h"
 
 struct grib_handle;
 
@@ -42,9 +42,7 @@ class SampleWriter {
 
   std::string path_;
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
-  std::optional<quillmere::output::StagedFile> file_;       // the file, staged
-  std::optional<quillmere::output::Sink> standard_output_;  // or standard output, for "-"
-  quillmere::output::Sink& sink() { return file_ ? file_->sink() : *standard_output_; }
+  std::optional<quillmere::output::OutputTarget> output_;  // the file, or standard output for "-"
 };
 
 }  // namespace make_sample_grib

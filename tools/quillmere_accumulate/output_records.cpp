@@ -1,7 +1,6 @@
 #include "quillmere_accumulate/output_records.h"
 
 #include <eccodes.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +20,7 @@ constexpr long kLeastBits = 16;
 OutputRecords::OutputRecords(std::string path, grib_handle* first, long bits, bool bitmap, bool means)
     : path_(std::move(path)), handle_(codes_handle_clone(first), &codes_handle_delete), means_(means) {
   if (!handle_) throw quillmere::Error(path_, 0, "cannot copy the input's first record");
-  if (path_ == "-") {
-    standard_output_.emplace(STDOUT_FILENO, "standard output", quillmere::output::Sink::LineEnd::lf, false,
-                             std::size_t{1} << 20);
-  } else {
-    file_.emplace(quillmere::output::StagedFile::create(path_));
-  }
+  output_.emplace(quillmere::output::OutputTarget::open(path_));
   long edition = 1;
   codes_get_long(handle_.get(), "edition", &edition);
   if (edition != 1) {
@@ -90,15 +84,9 @@ void OutputRecords::step(std::int64_t start, std::int64_t end, std::span<const d
   if (const int e = codes_get_message(handle_.get(), &message, &size); e != CODES_SUCCESS) {
     throw quillmere::Error(path_, 0, std::string("cannot encode a record: ") + codes_get_error_message(e));
   }
-  sink().write(std::string_view(static_cast<const char*>(message), size));
+  output_->sink().write(std::string_view(static_cast<const char*>(message), size));
 }
 
-void OutputRecords::commit() {
-  if (file_) {
-    file_->commit();
-  } else {
-    standard_output_->close();
-  }
-}
+void OutputRecords::commit() { output_->commit(); }
 
 }  // namespace quillmere_accumulate

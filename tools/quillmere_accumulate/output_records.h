@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "output/staged_file.h"
+#include "output/output_target.h"
 #include "quillmere_accumulate/accumulation.h"
 
 struct grib_handle;
@@ -42,9 +42,7 @@ class OutputRecords : public StepSink {
   std::unique_ptr<grib_handle, int (*)(grib_handle*)> handle_;
   bool means_;
   std::vector<double> coded_;
-  std::optional<quillmere::output::StagedFile> file_;       // OUT
-  std::optional<quillmere::output::Sink> standard_output_;  // or "-"
-  quillmere::output::Sink& sink() { return file_ ? file_->sink() : *standard_output_; }
+  std::optional<quillmere::output::OutputTarget> output_;  // OUT, or standard output for "-"
 };
 
 }  // namespace quillmere_accumulate

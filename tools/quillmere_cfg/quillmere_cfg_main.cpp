@@ -55,7 +55,7 @@ int write_configuration(const quillmere_cfg::Options& options) {
   } catch (const quillmere::Error& e) {
     // A NetCDF or GRIB2 file holds no GRIB1 record: say what it is, and how to make GRIB1 of it.
     const std::string note = quillmere::grib::other_format_note(options.file);
-    report_error(note.empty() || e.report().find(note) != std::string::npos ? e : e.with_note("; " + note));
+    report_error(note.empty() ? e : e.with_note("; " + note));
     return 1;
   } catch (const std::bad_alloc&) {
     report_error(quillmere::Error(options.file, 0, "not enough memory to read its first record"));

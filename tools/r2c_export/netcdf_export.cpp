@@ -48,6 +48,19 @@ struct Variables {
   int data = -1;
 };
 
+// The coordinate variable `name` of a cell-centre axis on dimension `dimension`, its bounds in
+// NAME_bnds.
+int axis_variable(NetcdfFile& nc, const std::string& name, int dimension, const std::string& standard_name,
+                  const std::string& units, const std::string& axis) {
+  const int variable = nc.double_variable(name, {dimension});
+  nc.text_attribute(variable, "standard_name", standard_name);
+  nc.text_attribute(variable, "long_name", standard_name + " of the cell centre");
+  nc.text_attribute(variable, "units", units);
+  nc.text_attribute(variable, "axis", axis);
+  nc.text_attribute(variable, "bounds", name + "_bnds");
+  return variable;
+}
+
 Variables define(NetcdfFile& nc, const GridHeader& header, const ExportSettings& settings, std::int32_t year) {
   const CfVariable cf = cf_variable(header);
   const int time = nc.dimension("time", 0);
@@ -65,20 +78,9 @@ Variables define(NetcdfFile& nc, const GridHeader& header, const ExportSettings&
   nc.text_attribute(v.time, "bounds", "time_bnds");
   v.time_bounds = nc.double_variable("time_bnds", {time, nv});
 
-  v.lat = nc.double_variable("lat", {lat});
-  nc.text_attribute(v.lat, "standard_name", "latitude");
-  nc.text_attribute(v.lat, "long_name", "latitude of the cell centre");
-  nc.text_attribute(v.lat, "units", "degrees_north");
-  nc.text_attribute(v.lat, "axis", "Y");
-  nc.text_attribute(v.lat, "bounds", "lat_bnds");
+  v.lat = axis_variable(nc, "lat", lat, "latitude", "degrees_north", "Y");
   v.lat_bounds = nc.double_variable("lat_bnds", {lat, nv});
-
-  v.lon = nc.double_variable("lon", {lon});
-  nc.text_attribute(v.lon, "standard_name", "longitude");
-  nc.text_attribute(v.lon, "long_name", "longitude of the cell centre");
-  nc.text_attribute(v.lon, "units", "degrees_east");
-  nc.text_attribute(v.lon, "axis", "X");
-  nc.text_attribute(v.lon, "bounds", "lon_bnds");
+  v.lon = axis_variable(nc, "lon", lon, "longitude", "degrees_east", "X");
   v.lon_bounds = nc.double_variable("lon_bnds", {lon, nv});
 
   v.crs = nc.int_variable("crs", {});

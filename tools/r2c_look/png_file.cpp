@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "base/stream_path.h"
-#include "output/staged_file.h"
+#include "output/output_target.h"
 
 namespace r2c_look {
 namespace {
@@ -45,14 +45,7 @@ std::vector<unsigned char> png_bytes(const std::string& path, const Raster& pict
 void write_png(const std::string& path, const Raster& picture) {
   const std::vector<unsigned char> bytes = png_bytes(path, picture);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (path == "-") {
-    quillmere::output::Sink sink(STDOUT_FILENO, "standard output", quillmere::output::Sink::LineEnd::lf, false,
-                                 std::size_t{1} << 16);
-    sink.write(text);
-    sink.close();
-    return;
-  }
-  if (quillmere::names_a_stream(path)) {
+  if (path != "-" && quillmere::names_a_stream(path)) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
       throw quillmere::Error::at_line(path, 0, std::string("cannot open for writing: ") + std::strerror(errno));
@@ -62,7 +55,7 @@ void write_png(const std::string& path, const Raster& picture) {
     sink.close();
     return;
   }
-  quillmere::output::StagedFile file = quillmere::output::StagedFile::create(path);
+  quillmere::output::OutputTarget file = quillmere::output::OutputTarget::open(path);
   file.sink().write(text);
   file.commit();
 }

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "grib/record_values.h"
 #include "quillmere_accumulate/input_records.h"
 #include "wgrib/grib_reader.h"
+#include "wgrib/kind_words.h"
 
 // A sanitizer's report must not look like the readers' own failure (exit status 1).
 // (Leaks are not looked for: ecCodes leaks its buffer on some damaged messages.)
@@ -44,22 +47,30 @@ struct Progress {
 
 std::uint8_t counted(int n) { return static_cast<std::uint8_t>(n < 8 ? n : 8); }
 
+// Each reader ends as in its program: on its own error, or on a record that declares more values
+// than memory can hold (std::length_error or std::bad_alloc, which the programs' mains report
+// as a corrupt file).
 void read_everything(const std::string& path, Progress& progress) {
   quillmere::grib::install_assertion_guard();
   try {
     wgrib::GribFileReader reader(path);
+    // One cache for the file, as wgrib keeps it: a damaged record's kind is then looked up among
+    // the kinds of the records before it.
+    wgrib::KindWordsCache kinds;
     std::vector<double> values;
     int messages = 0;
     int decoded = 0;
     while (std::optional<wgrib::GribMessage> message = reader.next()) {
       progress.messages = counted(++messages);
       if (message->edition() != 1) continue;
-      (void)message->inventory_fields();
+      (void)message->inventory_fields(kinds);
       (void)message->shape();
       message->read_values(values, 9.999e20);
       progress.decoded = counted(++decoded);
     }
   } catch (const quillmere::Error&) {
+  } catch (const std::length_error&) {
+  } catch (const std::bad_alloc&) {
   }
   try {
     (void)quillmere::grib::read_grib_facts(path);
@@ -67,6 +78,8 @@ void read_everything(const std::string& path, Progress& progress) {
     (void)quillmere::grib::read_first_record_values(path);
     progress.facts = 2;
   } catch (const quillmere::Error&) {
+  } catch (const std::length_error&) {
+  } catch (const std::bad_alloc&) {
   }
   try {
     quillmere_accumulate::InputRecords records({path}, std::nullopt);
@@ -74,6 +87,8 @@ void read_everything(const std::string& path, Progress& progress) {
     int read = 0;
     while (records.next(values, [](std::int64_t) { return true; })) progress.records = counted(++read);
   } catch (const quillmere::Error&) {
+  } catch (const std::length_error&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 

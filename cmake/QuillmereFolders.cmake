@@ -6,8 +6,8 @@
 # #include without its folder, so that a dependency pointing up, and with it a circle, fails
 # the build. src/ holds the layers of the conversion; tools/ the programs around it, which may
 # use every layer of src/ but not each other.
-set(QUILLMERE_SRC_FOLDERS base terminal calendar records grib text output fields ingest run)
-set(QUILLMERE_TOOL_FOLDERS wgrib make_sample_grib r2c_look quillmere_cfg quillmere_accumulate)
+set(QUILLMERE_SRC_FOLDERS base terminal calendar records grib text output r2c_read fields ingest run)
+set(QUILLMERE_TOOL_FOLDERS wgrib make_sample_grib r2c_look r2c_export quillmere_cfg quillmere_accumulate)
 
 # The library of `folder`: quillmere_<folder> for a folder of src/, <folder>_core for a tool.
 function(quillmere_folder_target folder out)

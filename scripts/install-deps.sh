@@ -7,9 +7,9 @@
 # The options may be given together.
 set -euo pipefail
 
-# The programs: ecCodes and libpng to link, help2man for the man pages, and ecCodes' tools,
-# whose grib_copy and grib_set quillmere's messages name as the mends of a GRIB file.
-packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libpng-dev help2man)
+# The programs: ecCodes, libpng and NetCDF (r2c-export) to link, help2man for the man pages, and
+# ecCodes' tools, whose grib_copy and grib_set quillmere's messages name as the mends of a GRIB file.
+packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libpng-dev libnetcdf-dev help2man)
 tests=no
 for option in "$@"; do
   case "$option" in
@@ -22,7 +22,9 @@ for option in "$@"; do
     # machine starts services, and the test does not use it.
     --tests)
       tests=yes
-      packages+=(libgtest-dev cdo strace clang clang-format time libbenchmark-dev slurmctld slurmd slurm-client munge)
+      # gdal-bin and python3-netcdf4 read r2c-export's exports back, as GDAL (QGIS) and Python users do.
+      packages+=(libgtest-dev cdo strace clang clang-format time libbenchmark-dev slurmctld slurmd slurm-client munge
+        gdal-bin python3-netcdf4)
       ;;
     # dpkg-shlibdeps (dpkg-dev) works out the package's library dependencies, lintian checks the
     # package, and debootstrap makes the clean Debian that scripts/package-test.sh installs it in.

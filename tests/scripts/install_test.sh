@@ -13,13 +13,13 @@ trap 'rm -rf -- "$prefix" "$work"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install" >&2; exit 1; }
 
-for f in bin/quillmere bin/quillmere-cfg bin/quillmere-accumulate bin/r2c-look bin/make_sample_grib bin/convert-many libexec/quillmere/wgrib; do
+for f in bin/quillmere bin/quillmere-cfg bin/quillmere-accumulate bin/r2c-look bin/r2c-export bin/make_sample_grib bin/convert-many libexec/quillmere/wgrib; do
   [ -x "$prefix/$f" ] || fail "$f: not installed as a program"
 done
 [ ! -e "$prefix/bin/wgrib" ] || fail "bin/wgrib: would shadow another wgrib on the PATH"
 [ -f "$prefix/share/quillmere/quillmere.cfg" ] || fail "share/quillmere/quillmere.cfg: not installed"
 [ -x "$prefix/share/quillmere/convert-years.sbatch" ] || fail "share/quillmere/convert-years.sbatch: not installed"
-for page in quillmere quillmere-cfg quillmere-accumulate r2c-look make_sample_grib convert-many; do
+for page in quillmere quillmere-cfg quillmere-accumulate r2c-look r2c-export make_sample_grib convert-many; do
   gzip -dc "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.TH' ||
     fail "share/man/man1/$page.1.gz: no man page"
 done
@@ -41,6 +41,8 @@ grep -q '^Normal ending' console.txt || fail "quillmere: no normal ending"
 
 r2c-look 2017_sum_pcp.r2c >/dev/null 2>errors.txt || fail "r2c-look: $(cat errors.txt)"
 [ -s 2017_sum_pcp.png ] || fail "r2c-look: no picture"
+r2c-export 2017_sum_pcp.r2c >/dev/null 2>errors.txt || fail "r2c-export: $(cat errors.txt)"
+[ -s 2017_sum_pcp.nc ] || fail "r2c-export: no NetCDF file"
 
 mkdir in
 mv glb_2017_pcp.grb in/
@@ -50,7 +52,7 @@ convert-many -c quillmere.cfg -o runs in/glb_2017_pcp.grb >/dev/null 2>errors.tx
 [ "$(grep -c '^:frame' runs/glb_2017_pcp/glb_2017_pcp.r2c 2>/dev/null)" = 8 ] || fail "convert-many: not 8 frames"
 [ ! -e runs/glb_2017_pcp/temp.txt ] || fail "convert-many: the dump was kept"
 
-for program in quillmere quillmere-cfg quillmere-accumulate r2c-look make_sample_grib convert-many; do
+for program in quillmere quillmere-cfg quillmere-accumulate r2c-look r2c-export make_sample_grib convert-many; do
   "$program" --version >/dev/null 2>&1 || fail "$program --version"
   "$program" --help >/dev/null 2>&1 || fail "$program --help"
 done

@@ -1,6 +1,8 @@
 #include "make_sample_grib/sample_options.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "make_sample_grib/sample_layouts.h"
@@ -36,6 +38,12 @@ SampleCommand parse_sample_options(std::span<const char* const> args) {
     const std::string_view name = args[i];
     if (name == "-h" || name == "--help") return quillmere::HelpRequest{};
     if (name == "--version") return quillmere::VersionRequest{};
+    static constexpr std::string_view kTakingValues[] = {
+        "--var",           "--year", "--frames",  "--step-hours", "--start-hour", "--ni",     "--nj",
+        "--missing-every", "--bits", "--decimal", "--seed",       "--layout",     "--coding", "-o"};
+    if (std::find(std::begin(kTakingValues), std::end(kTakingValues), name) == std::end(kTakingValues)) {
+      return UsageError{"unknown option " + std::string(name)};
+    }
     if (i + 1 >= args.size()) {
       return UsageError{"option " + std::string(name) + " needs a value"};
     }
@@ -149,6 +157,7 @@ std::string_view sample_usage_text() noexcept {
          "  --bits B             bitsPerValue (default 16)\n"
          "  --decimal D          decimalScaleFactor (default 0)\n"
          "  --seed S             seed of the weather (default 1); same seed, same file\n"
+         "  -o FILE              the file, put in place once whole; - is standard output\n"
          "Exit status: 0 when written, 1 when the file cannot be written, 2 on a wrong command line.\n";
 }
 

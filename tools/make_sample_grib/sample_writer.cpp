@@ -1,6 +1,7 @@
 #include "make_sample_grib/sample_writer.h"
 
 #include <eccodes.h>
+#include <unistd.h>
 
 #include <string_view>
 
@@ -47,7 +48,12 @@ SampleWriter::SampleWriter(const SampleOptions& options, const ParameterCode& co
   }
 
   // Staged as every output: a failed or killed run leaves an earlier file of the name whole.
-  file_.emplace(quillmere::output::StagedFile::create(path_));
+  if (path_ == "-") {
+    standard_output_.emplace(STDOUT_FILENO, "standard output", quillmere::output::Sink::LineEnd::lf, false,
+                             std::size_t{1} << 20);
+  } else {
+    file_.emplace(quillmere::output::StagedFile::create(path_));
+  }
 }
 
 SampleWriter::~SampleWriter() = default;
@@ -79,10 +85,14 @@ void SampleWriter::write(const FrameTime& reference, const LayoutRecord& record,
   if (const int err = codes_get_message(handle_.get(), &message, &size); err != CODES_SUCCESS) {
     throw quillmere::Error("", 0, "cannot encode a message for '" + path_ + "': " + codes_get_error_message(err));
   }
-  file_->sink().write(std::string_view(static_cast<const char*>(message), size));
+  sink().write(std::string_view(static_cast<const char*>(message), size));
 }
 
 void SampleWriter::close() {
+  if (standard_output_) {
+    standard_output_->close();
+    standard_output_.reset();
+  }
   if (!file_) return;
   file_->commit();
   file_.reset();

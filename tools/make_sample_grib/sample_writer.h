@@ -42,7 +42,9 @@ class SampleWriter {
 
   std::string path_;
   std::unique_ptr<grib_handle, void (*)(grib_handle*)> handle_;
-  std::optional<quillmere::output::StagedFile> file_;
+  std::optional<quillmere::output::StagedFile> file_;       // the file, staged
+  std::optional<quillmere::output::Sink> standard_output_;  // or standard output, for "-"
+  quillmere::output::Sink& sink() { return file_ ? file_->sink() : *standard_output_; }
 };
 
 }  // namespace make_sample_grib

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "r2c_look/r2c_grid.h"
+#include "r2c_look/r2c_names.h"
 
 namespace r2c_look {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "r2c_look/text_fields.h"
+#include "r2c_look/r2c_names.h"
 
 namespace r2c_look {
 

@@ -8,7 +8,7 @@
 #include "r2c_look/colour_scale.h"
 #include "r2c_look/png_file.h"
 #include "r2c_look/r2c_info.h"
-#include "r2c_look/r2c_reader.h"
+#include "r2c_look/r2c_names.h"
 #include "r2c_look/render.h"
 
 namespace r2c_look {

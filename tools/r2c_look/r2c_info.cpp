@@ -7,7 +7,7 @@
 
 #include "output/r2c_format.h"
 #include "r2c_look/colour_scale.h"
-#include "r2c_look/r2c_reader.h"
+#include "r2c_look/r2c_names.h"
 #include "r2c_look/render.h"
 
 namespace r2c_look {

@@ -7,7 +7,7 @@
 
 #include "r2c_look/bitmap_font.h"
 #include "r2c_look/colour_scale.h"
-#include "r2c_look/r2c_grid.h"
+#include "r2c_look/r2c_names.h"
 #include "r2c_look/raster.h"
 
 namespace r2c_look {

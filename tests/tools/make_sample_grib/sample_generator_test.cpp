@@ -380,6 +380,26 @@ TEST(MakeSampleGrib, BadOptionsAndUnwritableOutputFail) {
       MAKE_SAMPLE_GRIB_BINARY, {"--frames", "2", "--ni", "36", "--nj", "19", "-o", "/dev/full"}, dir.path());
   EXPECT_NE(full.exit_code, 0);
   EXPECT_NE(full.err.find("/dev/full"), std::string::npos) << full.err;
+
+  // An unknown option is named as such, even without a value after it.
+  const auto unknown = wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, {"-o", "x", "--bogus"}, dir.path());
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_EQ(unknown.err.rfind("make_sample_grib: unknown option --bogus\n", 0), 0u) << unknown.err;
+}
+
+// -o - is standard output: the bytes -o FILE writes, and no file named -.
+TEST(MakeSampleGrib, DashIsStandardOutput) {
+  TempDir dir;
+  const std::vector<std::string> args = {"--frames", "3", "--ni", "8", "--nj", "5", "-o"};
+  auto to_file = args;
+  to_file.push_back("f.grb");
+  auto to_output = args;
+  to_output.push_back("-");
+  ASSERT_EQ(wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, to_file, dir.path()).exit_code, 0);
+  const auto r = wgrib_test::run_program(MAKE_SAMPLE_GRIB_BINARY, to_output, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(r.out == wgrib_test::read_file(dir / "f.grb"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "-"));
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 
 #include <filesystem>
 
-#include "r2c_text.h"
 #include "support/program_run.h"
+#include "support/r2c_text.h"
 
 namespace r2c_look_test {
 namespace {
 
+using quillmere::testing::frame_header;
+using quillmere::testing::frame_line;
+using quillmere::testing::FrameFileShape;
+using quillmere::testing::join;
 using quillmere::testing::ProgramResult;
 using quillmere::testing::run_in;
+using quillmere::testing::total_header;
 using quillmere::testing::WorkFolder;
 
 std::vector<std::string> frames_of(std::vector<std::string> lines,

@@ -10,14 +10,20 @@
 #include "png_pixels.h"
 #include "r2c_look/colour_scale.h"
 #include "r2c_look/render.h"
-#include "r2c_text.h"
 #include "support/program_run.h"
+#include "support/r2c_text.h"
 
 namespace r2c_look_test {
 namespace {
 
+using quillmere::testing::frame_header;
+using quillmere::testing::frame_line;
+using quillmere::testing::FrameFileShape;
+using quillmere::testing::join;
 using quillmere::testing::ProgramResult;
+using quillmere::testing::repeat_field;
 using quillmere::testing::run_in;
+using quillmere::testing::total_header;
 using quillmere::testing::WorkFolder;
 
 constexpr Pixel kFrame{64, 64, 64};

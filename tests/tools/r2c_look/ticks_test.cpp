@@ -11,13 +11,18 @@
 #include "r2c_look/axis_ticks.h"
 #include "r2c_look/raster.h"
 #include "r2c_look/render.h"
-#include "r2c_text.h"
 #include "support/program_run.h"
+#include "support/r2c_text.h"
 
 namespace r2c_look_test {
 namespace {
 
+using quillmere::testing::frame_header;
+using quillmere::testing::frame_line;
+using quillmere::testing::FrameFileShape;
+using quillmere::testing::join;
 using quillmere::testing::ProgramResult;
+using quillmere::testing::repeat_field;
 using quillmere::testing::run_in;
 using quillmere::testing::WorkFolder;
 using r2c_look::kMapLeft;

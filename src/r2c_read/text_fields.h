@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 
 class LineReader;
 
@@ -36,4 +36,4 @@ void parse_value_fields(const LineReader& reader, int decimals, std::span<float>
 // are skipped on the way to the chosen one get this cheap check.
 void check_field_width(const LineReader& reader, std::size_t count);
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

@@ -1,8 +1,8 @@
-#include "r2c_look/line_reader.h"
+#include "r2c_read/line_reader.h"
 
 #include "base/error.h"
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 
 LineReader::LineReader(const std::string& path) : path_(path), in_(path, std::ios::binary) {
   if (!in_) throw quillmere::Error::at_line(path, 0, "cannot open the file for reading");
@@ -41,4 +41,4 @@ void LineReader::fail(const std::string& what) const {
                                   cut_short_ ? what + " (the file ends part-way through this line)" : what);
 }
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

@@ -1,4 +1,4 @@
-#include "r2c_look/r2c_reader.h"
+#include "r2c_read/r2c_reader.h"
 
 #include <algorithm>
 #include <span>
@@ -6,11 +6,11 @@
 
 #include "base/error.h"
 #include "output/r2c_format.h"
-#include "r2c_look/line_reader.h"
-#include "r2c_look/r2c_header.h"
-#include "r2c_look/text_fields.h"
+#include "r2c_read/line_reader.h"
+#include "r2c_read/r2c_header.h"
+#include "r2c_read/text_fields.h"
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 namespace {
 
 namespace r2c = quillmere::output::r2c;
@@ -71,6 +71,7 @@ bool R2cStream::next_frame(Grid* into) {
   if (!reader_.next(256)) return false;
   const std::int32_t number = frames_ + 1;
   std::string date = frame_date(reader_, number);
+  const std::int64_t frame_line = reader_.number();
   const auto columns = static_cast<std::size_t>(header_.xcount);
   if (into != nullptr) {
     into->header = header_;
@@ -103,6 +104,7 @@ bool R2cStream::next_frame(Grid* into) {
   if (into != nullptr) {
     into->frame = number;
     into->date = std::move(date);
+    into->line = frame_line;
   }
   return true;
 }
@@ -157,4 +159,4 @@ Grid read_r2c(const std::string& path, std::optional<std::int32_t> frame) {
                                             ": there is no frame " + std::to_string(chosen));
 }
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

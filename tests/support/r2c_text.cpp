@@ -1,6 +1,6 @@
-#include "r2c_text.h"
+#include "support/r2c_text.h"
 
-namespace r2c_look_test {
+namespace quillmere::testing {
 namespace {
 
 std::string padded(std::string text, std::size_t width) {
@@ -95,4 +95,4 @@ std::string repeat_field(const std::string& field, int count) {
   return out;
 }
 
-}  // namespace r2c_look_test
+}  // namespace quillmere::testing

@@ -1,26 +1,33 @@
 // Reading r2c files: the hand-made examples of quillmere's two layouts, and a table of
 // spoiled files, each failing with the file, the line and what is wrong there.
-#include "r2c_look/r2c_reader.h"
+#include "r2c_read/r2c_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "base/error.h"
-#include "r2c_text.h"
 #include "support/program_run.h"
+#include "support/r2c_text.h"
 
-namespace r2c_look_test {
+namespace r2c_read_test {
 namespace {
 
+using quillmere::Variable;
+using quillmere::r2c_read::FileKind;
+using quillmere::r2c_read::Grid;
+using quillmere::r2c_read::read_r2c;
+using quillmere::testing::frame_header;
+using quillmere::testing::frame_line;
+using quillmere::testing::FrameFileShape;
+using quillmere::testing::join;
 using quillmere::testing::read_file;
+using quillmere::testing::repeat_field;
+using quillmere::testing::total_header;
 using quillmere::testing::with_crlf;
 using quillmere::testing::WorkFolder;
-using r2c_look::FileKind;
-using r2c_look::Grid;
-using r2c_look::Variable;
 
-std::string fixture(const std::string& name) { return read_file(std::string(QUILLMERE_FIXTURES_DIR) + "/" + name); }
+std::string fixture(const std::string& name) { return read_file(std::string(FIXTURES_DIR) + "/" + name); }
 
 std::vector<float> row_values(const Grid& grid, int file_row) {
   std::vector<float> out;
@@ -40,33 +47,39 @@ TEST_P(Examples, FrameFilesAndTotalFileReadAsWritten) {
     return folder.file(name);
   };
 
-  const Grid pcp = r2c_look::read_r2c(write("glb_2017_pcp.r2c", "pcp_run/glb_2017_pcp.r2c"), 2);
+  const Grid pcp = read_r2c(write("glb_2017_pcp.r2c", "pcp_run/glb_2017_pcp.r2c"), 2);
   EXPECT_EQ(pcp.header.kind, FileKind::frames);
   EXPECT_EQ(pcp.header.variable, Variable::precipitation);
   EXPECT_EQ(pcp.header.xcount, 3);
   EXPECT_EQ(pcp.header.ycount, 2);
   EXPECT_EQ(pcp.header.xdelta, 0.5);
   EXPECT_EQ(pcp.header.ydelta, 0.25);
+  EXPECT_EQ(pcp.header.projection, "LAT LONG");
+  EXPECT_EQ(pcp.header.ellipsoid, "WGS84");
   EXPECT_EQ(pcp.frame, 2);
   EXPECT_EQ(pcp.date, "2017/01/01 07:00");
+  EXPECT_EQ(pcp.line, 34);  // after the 29 header lines and frame 1's four
   EXPECT_EQ(row_values(pcp, 0), (std::vector<float>{7.0f, 800.0f, -1.0f}));
   EXPECT_EQ(row_values(pcp, 1), (std::vector<float>{4.0f, -1.0f, 0.047f}));
 
   // Without a frame number: the first.
-  const Grid first = r2c_look::read_r2c(folder.file("glb_2017_pcp.r2c"), std::nullopt);
+  const Grid first = read_r2c(folder.file("glb_2017_pcp.r2c"), std::nullopt);
   EXPECT_EQ(first.frame, 1);
+  EXPECT_EQ(first.line, 30);
   EXPECT_EQ(row_values(first, 0), (std::vector<float>{-1.5f, 0.0f, 24.6f}));
 
-  const Grid tmp = r2c_look::read_r2c(write("glb_2017_tmp.r2c", "tmp_run/glb_2017_tmp.r2c"), 2);
+  const Grid tmp = read_r2c(write("glb_2017_tmp.r2c", "tmp_run/glb_2017_tmp.r2c"), 2);
   EXPECT_EQ(tmp.header.variable, Variable::temperature);
   EXPECT_EQ(tmp.date, "2017/01/01 07:00");
   EXPECT_EQ(row_values(tmp, 0), (std::vector<float>{37.1f, -40.0f, 0.01f}));
   EXPECT_EQ(row_values(tmp, 1), (std::vector<float>{100.0f, 100.0f, -100.0f}));
 
-  const Grid total = r2c_look::read_r2c(write("2017_sum_pcp.r2c", "pcp_run/2017_sum_pcp.r2c"), std::nullopt);
+  const Grid total = read_r2c(write("2017_sum_pcp.r2c", "pcp_run/2017_sum_pcp.r2c"), std::nullopt);
   EXPECT_EQ(total.header.kind, FileKind::total);
   EXPECT_EQ(total.header.variable, Variable::precipitation);
   EXPECT_EQ(total.header.ydelta, 0.25);
+  EXPECT_EQ(total.header.projection, "LAT LONG");
+  EXPECT_EQ(total.header.ellipsoid, "WGS84");
   EXPECT_EQ(total.frame, 0);
   EXPECT_EQ(row_values(total, 0), (std::vector<float>{1.0f, 799.0f, 24.0f}));
   EXPECT_EQ(row_values(total, 1), (std::vector<float>{6.0f, 3.0f, -2.0f}));
@@ -86,7 +99,7 @@ TEST(TotalFile, GridRowsLongerThan141FieldsGoOnOverSeveralLines) {
   }
   WorkFolder folder;
   folder.write("2017_sum_pcp.r2c", join(lines));
-  const Grid total = r2c_look::read_r2c(folder.file("2017_sum_pcp.r2c"), std::nullopt);
+  const Grid total = read_r2c(folder.file("2017_sum_pcp.r2c"), std::nullopt);
   EXPECT_EQ(total.at(0, 139), 9.0f);
   EXPECT_EQ(total.at(0, 141), 7.0f);
   EXPECT_EQ(total.at(0, 149), 1234.0f);
@@ -154,7 +167,7 @@ std::vector<BadFile> bad_files() {
        ":xCount is \"3.5\", not a whole number from 1 to 50000000"},
       {"no_name", replaced(two_frames(), 13, "#"), std::nullopt, 29, "the header has no :Name line"},
       {"other_variable", replaced(two_frames(), 13, ":Name      sno"), std::nullopt, 13,
-       ":Name is \"sno\": r2c-look draws pcp or tmp"},
+       ":Name is \"sno\": quillmere writes pcp or tmp"},
       {"units_of_other_variable", [=] { return join(frame_header(tmp_with_pcp_units)); }, std::nullopt, 27,
        ":AttributeUnits is \"1 kg/(m^2)\", but tmp is in \"dC\""},
       {"zero_spacing", [=] { return join(frame_header(flat)); }, std::nullopt, 23,
@@ -222,7 +235,7 @@ TEST_P(BadFiles, FailNamingFileAndLine) {
   folder.write("glb_2017_pcp.r2c", bad.text());
   const std::string path = folder.file("glb_2017_pcp.r2c");
   try {
-    r2c_look::read_r2c(path, bad.frame);
+    read_r2c(path, bad.frame);
     FAIL() << "read without error";
   } catch (const quillmere::Error& e) {
     const std::string where = bad.line > 0 ? path + ", line " + std::to_string(bad.line) + ": " : path + ": ";
@@ -235,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadFiles, ::testing::ValuesIn(bad_files()),
 
 TEST(MissingFile, NamedInTheReport) {
   try {
-    r2c_look::read_r2c("/nonexistent/glb_2017_pcp.r2c", std::nullopt);
+    read_r2c("/nonexistent/glb_2017_pcp.r2c", std::nullopt);
     FAIL() << "read without error";
   } catch (const quillmere::Error& e) {
     EXPECT_EQ(e.report(), "/nonexistent/glb_2017_pcp.r2c: cannot open the file for reading");
@@ -243,4 +256,4 @@ TEST(MissingFile, NamedInTheReport) {
 }
 
 }  // namespace
-}  // namespace r2c_look_test
+}  // namespace r2c_read_test

@@ -8,9 +8,7 @@
 
 #include "base/variable.h"
 
-namespace r2c_look {
-
-using quillmere::Variable;
+namespace quillmere::r2c_read {
 
 enum class FileKind {
   frames,  // glb_<year>_<var>.r2c: header, then ":frame" ... ":EndFrame" blocks
@@ -27,12 +25,17 @@ struct GridHeader {
   double yorigin = 0;
   double xdelta = 0;
   double ydelta = 0;
+  // The texts of ":Projection" and ":Ellipsoid" without their padding ("LATLONG", "WGS84"), as
+  // the configuration gave them; empty when the header has no such line.
+  std::string projection;
+  std::string ellipsoid;
 };
 
 struct Grid {
   GridHeader header;
   std::int32_t frame = 0;  // frame number; 0 for a total file
   std::string date;        // "2017/01/01 01:00" for a frame; empty for a total file
+  std::int64_t line = 0;   // the line of a frame's ":frame" line; 0 for a total file
   // ycount rows of xcount values in file order: the first row of the file first.
   std::vector<float> values;
   // 1 where the file holds "********" (a value too wide for its field); values[i] is 0 there.
@@ -48,4 +51,4 @@ struct Grid {
   }
 };
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

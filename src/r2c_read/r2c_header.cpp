@@ -1,4 +1,4 @@
-#include "r2c_look/r2c_header.h"
+#include "r2c_read/r2c_header.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 
 #include "base/error.h"
 #include "output/r2c_format.h"
-#include "r2c_look/text_fields.h"
+#include "r2c_read/text_fields.h"
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 namespace {
 
 namespace r2c = quillmere::output::r2c;
@@ -66,6 +66,12 @@ class HeaderFields {
     return static_cast<std::int32_t>(*value);
   }
 
+  // The value of an optional keyword's line, "" when there is none.
+  std::string text(std::string_view keyword) const {
+    const auto it = entries_.find(keyword);
+    return it == entries_.end() ? std::string() : it->second.value;
+  }
+
   double number(std::string_view keyword, bool non_zero) const {
     const Entry& e = entry(keyword);
     const auto value = parse_number(e.value);
@@ -106,7 +112,7 @@ void check_variable(const HeaderFields& fields, GridHeader& header) {
   const Entry& name = fields.entry(r2c::keyword::Name);
   const Entry& units = fields.entry(r2c::keyword::AttributeUnits);
   const std::optional<Variable> variable = name_variable(name.value);
-  if (!variable) fields.fail_at(name, ":Name is " + quoted(name.value) + ": r2c-look draws pcp or tmp");
+  if (!variable) fields.fail_at(name, ":Name is " + quoted(name.value) + ": quillmere writes pcp or tmp");
   header.variable = *variable;
   const std::string_view expected_units = r2c::units_of(*variable);
   if (units.value != expected_units) {
@@ -161,14 +167,16 @@ GridHeader read_header(LineReader& reader) {
   header.ycount = fields.count(r2c::keyword::yCount);
   if (static_cast<std::int64_t>(header.xcount) * header.ycount > kMaxCells) {
     reader.fail("a grid of " + std::to_string(header.xcount) + " x " + std::to_string(header.ycount) +
-                " cells is more than r2c-look draws (" + std::to_string(kMaxCells) + " cells)");
+                " cells is more than is read (" + std::to_string(kMaxCells) + " cells)");
   }
   header.xorigin = fields.number(r2c::keyword::xOrigin, false);
   header.yorigin = fields.number(r2c::keyword::yOrigin, false);
   header.xdelta = fields.number(r2c::keyword::xDelta, true);
   header.ydelta = fields.number(r2c::keyword::yDelta, true);
+  header.projection = fields.text(r2c::keyword::Projection);
+  header.ellipsoid = fields.text(r2c::keyword::Ellipsoid);
   check_variable(fields, header);
   return header;
 }
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace r2c_look_test {
+namespace quillmere::testing {
 
 struct FrameFileShape {
   std::string name = "pcp";          // :Name
@@ -33,4 +33,4 @@ std::string join(const std::vector<std::string>& lines, const std::string& line_
 // `count` copies of the 8-column `field` on one line.
 std::string repeat_field(const std::string& field, int count);
 
-}  // namespace r2c_look_test
+}  // namespace quillmere::testing

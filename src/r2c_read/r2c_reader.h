@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "r2c_look/line_reader.h"
-#include "r2c_look/r2c_grid.h"
+#include "r2c_read/line_reader.h"
+#include "r2c_read/r2c_grid.h"
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 
 // An r2c file read streaming, one grid at a time: its header when opened, then its frames
 // one after the other (a frame file) or its grid (a yearly total file). Memory holds one
@@ -21,6 +21,7 @@ class R2cStream {
   explicit R2cStream(const std::string& path);
 
   const GridHeader& header() const { return header_; }
+  const std::string& path() const { return reader_.path(); }
 
   // A frame file's next frame: checks its layout (":frame" line with the next number twice
   // and a quoted date, ycount rows of xcount 8-column fields, ":EndFrame"); with `into`,
@@ -48,4 +49,4 @@ class R2cStream {
 // first fault, or the file alone when the frame asked for is not in it.
 Grid read_r2c(const std::string& path, std::optional<std::int32_t> frame);
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

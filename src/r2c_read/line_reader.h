@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 
 class LineReader {
  public:
@@ -37,4 +37,4 @@ class LineReader {
   bool cut_short_ = false;  // the line last read ends the file without a line end
 };
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

@@ -1,12 +1,12 @@
-#include "r2c_look/text_fields.h"
+#include "r2c_read/text_fields.h"
 
 #include <charconv>
 #include <cmath>
 
 #include "output/r2c_format.h"
-#include "r2c_look/line_reader.h"
+#include "r2c_read/line_reader.h"
 
-namespace r2c_look {
+namespace quillmere::r2c_read {
 namespace {
 
 constexpr std::size_t kFieldWidth = quillmere::output::r2c::kValueWidth;
@@ -91,4 +91,4 @@ void parse_value_fields(const LineReader& reader, int decimals, std::span<float>
   }
 }
 
-}  // namespace r2c_look
+}  // namespace quillmere::r2c_read

@@ -38,14 +38,15 @@ anything is written.
 
 The package holds quillmere and its own GRIB1 dump tool, quillmere-cfg (writes
 the configuration of a file's grid), quillmere-accumulate (per-step amounts
-from accumulated precipitation), r2c-look (a PNG of a frame), make_sample_grib
+from accumulated precipitation), r2c-look (a PNG of a frame), r2c-export (an
+r2c file as CF NetCDF, or its values at points as CSV), make_sample_grib
 (synthetic years), convert-many (many files in parallel), a Slurm job-array
 script and a sample configuration.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries (ecCodes, libpng, the C++ runtime) found by dpkg-shlibdeps from the programs
+# The libraries (ecCodes, NetCDF, libpng, the C++ runtime) found by dpkg-shlibdeps from the programs
 # themselves, with the versions of this build's Debian: whatever program links a library
 # brings its package in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -99,8 +99,9 @@ cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir "$root/tmp/package"
 cp -- "$deb" "$root/tmp/package/quillmere.deb"
 
-# What a user does after installing the package, as the README's quick start says; then the
-# man page, convert-many on the same file, and the package's removal.
+# What a user does after installing the package, as the README's quick start says, and the
+# yearly total exported as NetCDF; then the man pages, convert-many on the same file, and the
+# package's removal.
 cat >"$root/tmp/quick-start.sh" <<'EOF'
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -120,10 +121,12 @@ make_sample_grib --var pcp --ni 72 --nj 37 -o glb_2017_pcp.grb >/dev/null
 quillmere-cfg -o quillmere.cfg glb_2017_pcp.grb
 quillmere glb_2017_pcp.grb >console.txt 2>errors.txt || fail "quillmere: $(cat errors.txt)"
 r2c-look 2017_sum_pcp.r2c >/dev/null
+r2c-export 2017_sum_pcp.r2c >/dev/null
 frames=$(grep -c '^:frame' glb_2017_pcp.r2c)
 [ "$frames" = 1460 ] || fail "quillmere wrote $frames frames, not 1460"
 [ -s 2017_sum_pcp.r2c ] || fail "no yearly total"
 [ -s 2017_sum_pcp.png ] || fail "r2c-look drew no picture"
+[ -s 2017_sum_pcp.nc ] || fail "r2c-export wrote no NetCDF file"
 version=$(dpkg-query -W -f='${Version}' quillmere)
 quillmere --version | grep -q "^quillmere $version\b" || fail "quillmere --version: $(quillmere --version | head -n 1), the package is $version"
 echo "quick start: $frames frames, $(ls | tr '\n' ' ')"
@@ -137,7 +140,7 @@ apt-get install -y -qq --no-install-recommends man-db >/tmp/apt.log 2>&1 || {
   cat /tmp/apt.log >&2
   fail "apt-get install man-db"
 }
-for page in quillmere quillmere-cfg quillmere-accumulate r2c-look make_sample_grib convert-many; do
+for page in quillmere quillmere-cfg quillmere-accumulate r2c-look r2c-export make_sample_grib convert-many; do
   man -w "$page" >/dev/null || fail "no man page of $page"
 done
 # man justifies its lines: the words of the page's NAME line may stand further apart.

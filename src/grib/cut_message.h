@@ -22,8 +22,9 @@ std::optional<std::string> cut_message_problem(std::FILE* file, std::int64_t end
 // its header declares more bytes than the file holds from there (both sizes named), or the file
 // ends within its first 16 bytes. ecCodes would allocate what the header declares (terabytes,
 // for a GRIB1 message whose edition octet was damaged into 2) before finding the file too
-// short, and leaks its buffer on the way out. Looks only at a message starting right there,
-// and leaves the stream as it was.
+// short, and leaks its buffer on the way out. Looks at the message ecCodes reads next: the first
+// "GRIB" from the position on, as ecCodes skips bytes that precede one; leaves the stream as it
+// was.
 std::optional<std::string> declared_length_problem(std::FILE* file);
 
 }  // namespace quillmere::grib

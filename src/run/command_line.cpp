@@ -56,7 +56,7 @@ std::string usage_text() {
          "The decoder is ./wgrib, else wgrib on the PATH, else the wgrib installed with quillmere.\n"
          "\n"
          "  -q, --quiet   standard output holds only the \"Normal ending\" of a run that ends well (no\n"
-         "                banner, echoed configuration, inventory or month lines); warnings and errors\n"
+         "                banner, echoed configuration or inventory lines); warnings and errors\n"
          "                are on standard error, as always\n"
          "  --            ends the options (for a FILE whose name starts with '-')\n"
          "\n"

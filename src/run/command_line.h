@@ -12,7 +12,7 @@ namespace quillmere::run {
 struct ConvertFile {
   std::string argument;
   // Standard output holds only the "Normal ending" of a run that ends well: no banner, echo,
-  // inventory or month lines. Warnings and errors go to standard error as always.
+  // or inventory lines. Warnings and errors go to standard error as always.
   bool quiet = false;
 };
 using Command = std::variant<ConvertFile, HelpRequest, VersionRequest, UsageError>;

@@ -174,9 +174,11 @@ void check_units(const grib::GribFacts& f, const Configuration& cfg, Variable va
   contradict(findings, kScaleFactor, shortest_text(cfg.scale_factor), "the data is " + field_text(f) + why);
 }
 
-// "`quillmere-cfg FILE > quillmere.cfg`", the way to a configuration that fits FILE.
+// "`quillmere-cfg -o quillmere.cfg FILE`", the way to a configuration that fits FILE. Not a
+// redirection: the shell would empty the configuration before quillmere-cfg could refuse FILE,
+// where -o replaces it only with a whole new one.
 std::string configuration_command(const std::string& input) {
-  return "`quillmere-cfg " + input + " > " + kConfigurationFile + "`";
+  return "`quillmere-cfg -o " + std::string(kConfigurationFile) + " " + input + "`";
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ struct Contradiction {
 void PrintTo(const Contradiction& c, std::ostream* os) { *os << c.name; }
 
 std::string does_not_fit(const std::string& input, const std::string& what) {
-  return "quillmere: quillmere.cfg does not fit the first record of " + input + ": " + what + "; `quillmere-cfg " +
-         input + " > quillmere.cfg` writes a configuration that fits; nothing was written\n";
+  return "quillmere: quillmere.cfg does not fit the first record of " + input + ": " + what +
+         "; `quillmere-cfg -o quillmere.cfg " + input + "` writes a configuration that fits; nothing was written\n";
 }
 
 std::vector<Contradiction> contradictions() {
@@ -265,7 +265,7 @@ TEST(KelvinFromTheValues, FrameOneStopsTheRunBeforeItIsWritten) {
        },
        "quillmere: glb_2017_tmp.grb: 100% of the temperatures of frame 1 are above 150 as decoded: they look like "
        "kelvin, but configuration record 12 (kelvin code) of quillmere.cfg is '--', not 'dK', so they would be "
-       "written as 100.00 °C; write dK in that record (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes it "
+       "written as 100.00 °C; write dK in that record (`quillmere-cfg -o quillmere.cfg glb_2017_tmp.grb` writes it "
        "where the file gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is not "
        "written" +
            partial_note,
@@ -279,7 +279,7 @@ TEST(KelvinFromTheValues, FrameOneStopsTheRunBeforeItIsWritten) {
        },
        "quillmere: glb_2017_tmp.grb: 100% of the temperatures of frame 1 are below 100 as decoded: they look like °C "
        "already, but configuration record 12 (kelvin code) of quillmere.cfg is 'dK', which would take 273.15 off "
-       "them; write another code in that record, such as -- (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes "
+       "them; write another code in that record, such as -- (`quillmere-cfg -o quillmere.cfg glb_2017_tmp.grb` writes "
        "dK where the file gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is "
        "not written" +
            partial_note,

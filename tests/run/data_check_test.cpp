@@ -344,14 +344,14 @@ TEST(KelvinCodeStop, MoreThanHalfOfFrameOneTells) {
        {.first_frame_values = 40, .above_150 = 40},
        "glb_2017_tmp.grb: 100% of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but "
        "configuration record 12 (kelvin code) of quillmere.cfg is '--', not 'dK', so they would be written as 100.00 "
-       "°C; write dK in that record (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes it where the file "
+       "°C; write dK in that record (`quillmere-cfg -o quillmere.cfg glb_2017_tmp.grb` writes it where the file "
        "gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is not written"},
       {"dk",
        1.0f,
        {.first_frame_values = 40, .above_150 = 21},
        "glb_2017_tmp.grb: 52% of the temperatures of frame 1 are above 150 as decoded: they look like kelvin, but "
        "configuration record 12 (kelvin code) of quillmere.cfg is 'dk', not 'dK', so they would be written as 100.00 "
-       "°C; write dK in that record (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` writes it where the file "
+       "°C; write dK in that record (`quillmere-cfg -o quillmere.cfg glb_2017_tmp.grb` writes it where the file "
        "gives the unit as K, or gives no temperature's unit and its values are kelvin); frame 1 is not written"},
       {"--", 1.0f, {.first_frame_values = 40, .above_150 = 20}, ""},  // half is not more than half
       {"dK", 1.0f, {.first_frame_values = 40, .above_150 = 40}, ""},
@@ -360,7 +360,7 @@ TEST(KelvinCodeStop, MoreThanHalfOfFrameOneTells) {
        {.first_frame_values = 40, .below_100 = 30},
        "glb_2017_tmp.grb: 75% of the temperatures of frame 1 are below 100 as decoded and scaled by 0.01: they look "
        "like °C already, but configuration record 12 (kelvin code) of quillmere.cfg is 'dK', which would take 273.15 "
-       "off them; write another code in that record, such as -- (`quillmere-cfg glb_2017_tmp.grb > quillmere.cfg` "
+       "off them; write another code in that record, such as -- (`quillmere-cfg -o quillmere.cfg glb_2017_tmp.grb` "
        "writes dK where the file gives the unit as K, or gives no temperature's unit and its values are kelvin); frame "
        "1 "
        "is not written"},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The README's commands from a download, on whole years of each product as the CDS and NCEP
-# deliver them (files by validity time, next year's file for this year's last hour, GRIB2,
+# The commands of docs/workflow.md from a download, on whole years of each product as the CDS
+# and NCEP deliver them (files by validity time, next year's file for this year's last hour, GRIB2,
 # NetCDF, crops), made by make_sample_grib in each product's layout and coding, then configured
 # and converted: 1460 frames each, no step left out, no warning. The amounts themselves are
 # checked against the known rain by the C++ tests of quillmere-accumulate.
@@ -19,8 +19,9 @@ cd "$work" || exit 1
 
 # Whole years of the products as the CDS and NCEP deliver them (files by validity time, next
 # year's file for this year's last hour, GRIB2, NetCDF, crops), made by make_sample_grib in each
-# product's layout and coding, through the README's commands ("From a download"), then
-# configured and converted: 1460 frames each, and no warning.
+# product's layout and coding, through the commands of docs/workflow.md ("From a download of
+# accumulated or averaged precipitation"), then configured and converted: 1460 frames each, and
+# no warning.
 sample() { make_sample_grib --var pcp "$@" >/dev/null || fail "make_sample_grib $*"; }
 convert() {  # folder holding glb_2017_pcp.grb
   local status=0

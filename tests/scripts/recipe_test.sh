@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The README's recipe "From reanalysis to basin forcing", run for real with ecCodes' tools and
-# CDO: two variables over two years, split and selected, through GRIB2 and back, cropped to a
-# basin box (and regridded to a basin grid), configured by quillmere-cfg and converted. Checks
+# The recipe of docs/workflow.md, "A download of per-step records", run for real with ecCodes'
+# tools and CDO: two variables over two years, split and selected, through GRIB2 and back,
+# cropped to a basin box (and regridded to a basin grid), configured by quillmere-cfg and
+# converted; and the sort into time order of records written step by step. Checks
 # the frame count, the header against the crop, the row order, and one cell of one frame
 # against grib_get_data at its latitude and longitude. (downloads_test.sh runs whole years of
 # each product as downloaded.)
@@ -31,7 +32,7 @@ grib_set -s edition=2 download1.grb download2.grb || fail "grib_set -s edition=2
 # period, so the download is given what the products' files hold.
 grib_set -w shortName=tp -s typeOfStatisticalProcessing=1 download2.grb download.grb || fail "grib_set accumulation"
 
-# --- the recipe, as the README shows it ---
+# --- the recipe, as docs/workflow.md shows it ---
 grib_copy -w shortName=tp download.grb tp.grb || fail "select the variable"
 grib_set -s edition=1 tp.grb tp1.grb || fail "GRIB2 to GRIB1"
 grib_copy tp1.grb 'glb_[year]_pcp.grb' || fail "split by year"

@@ -51,7 +51,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # brings its package in.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # No program runs ecCodes' tools, but their messages name grib_copy and grib_set as the way to
-# mend a file; CDO is only named by some messages and by the README's recipes, and Slurm only
+# mend a file; CDO is only named by some messages and by the recipes of docs/, and Slurm only
 # runs the job-array script.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libeccodes-tools)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cdo, slurm-client")

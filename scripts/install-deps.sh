@@ -7,9 +7,10 @@
 # The options may be given together.
 set -euo pipefail
 
-# The programs: ecCodes, libpng and NetCDF (r2c-export) to link, help2man for the man pages, and
-# ecCodes' tools, whose grib_copy and grib_set quillmere's messages name as the mends of a GRIB file.
-packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libpng-dev libnetcdf-dev help2man)
+# The programs: ecCodes, libpng and NetCDF (r2c-export) to link, go-md2man for the man pages (made
+# from the pages of docs/), and ecCodes' tools, whose grib_copy and grib_set quillmere's messages
+# name as the mends of a GRIB file.
+packages=(g++ cmake ninja-build pkg-config libeccodes-dev libeccodes-tools libpng-dev libnetcdf-dev go-md2man)
 tests=no
 for option in "$@"; do
   case "$option" in
@@ -22,9 +23,10 @@ for option in "$@"; do
     # machine starts services, and the test does not use it.
     --tests)
       tests=yes
-      # gdal-bin and python3-netcdf4 read r2c-export's exports back, as GDAL (QGIS) and Python users do.
+      # gdal-bin and python3-netcdf4 read r2c-export's exports back, as GDAL (QGIS) and Python users do;
+      # man-db renders the man pages, which their test checks for groff's warnings.
       packages+=(libgtest-dev cdo strace clang clang-format time libbenchmark-dev slurmctld slurmd slurm-client munge
-        gdal-bin python3-netcdf4)
+        gdal-bin python3-netcdf4 man-db)
       ;;
     # dpkg-shlibdeps (dpkg-dev) works out the package's library dependencies, lintian checks the
     # package, and debootstrap makes the clean Debian that scripts/package-test.sh installs it in.

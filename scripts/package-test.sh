@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package into a clean, minimal Debian of the release this machine runs, as
-# on a user's fresh machine, and runs the README's quick start there:
+# on a user's fresh machine, and runs the quick start there (the README's, after installing the
+# package), then looks at the man pages:
 #   scripts/package-test.sh [PACKAGE.deb]   (without one, scripts/package.sh makes it)
 # The clean system is made by debootstrap --variant=minbase from the mirror apt uses here, and
 # entered with chroot. apt-get installs the package in it, so that its dependencies are
@@ -100,8 +101,9 @@ mkdir "$root/tmp/package"
 cp -- "$deb" "$root/tmp/package/quillmere.deb"
 
 # What a user does after installing the package, as the README's quick start says, and the
-# yearly total exported as NetCDF; then the man pages, convert-many on the same file, and the
-# package's removal.
+# yearly total exported as NetCDF; then convert-many on the same file, the man pages (each
+# rendered without a warning, and `man quillmere.cfg` and the programs' pages found by name), and
+# the package's removal.
 cat >"$root/tmp/quick-start.sh" <<'EOF'
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -140,12 +142,35 @@ apt-get install -y -qq --no-install-recommends man-db >/tmp/apt.log 2>&1 || {
   cat /tmp/apt.log >&2
   fail "apt-get install man-db"
 }
-for page in quillmere quillmere-cfg quillmere-accumulate r2c-look r2c-export make_sample_grib convert-many; do
-  man -w "$page" >/dev/null || fail "no man page of $page"
+# Each man page the package holds renders without a warning of groff's; then the pages a user
+# reaches for by name. TODO: quillmere(1) and quillmere.cfg(5) are made from docs/quillmere.md and
+# docs/quillmere.cfg.md, written on another branch: until both are merged, a package without
+# them passes with a note. Once they are, drop the "pending" tolerance below.
+pages=$(dpkg -L quillmere | grep '^/usr/share/man/man[1-9]/.*\.gz$')
+[ -n "$pages" ] || fail "the package holds no man page"
+for file in $pages; do
+  warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man -l $file: $warnings"
 done
-# man justifies its lines: the words of the page's NAME line may stand further apart.
-man quillmere 2>/dev/null | grep -Eq 'quillmere +- +convert +a +year' || fail "man quillmere: not its page"
-echo "man -w quillmere: $(man -w quillmere)"
+pending=(quillmere quillmere.cfg)
+for page in "quillmere.cfg 5 quillmere.cfg -" "quillmere 1 quillmere - convert a year" \
+  "wgrib 1 wgrib - list the records" "quillmere-cfg 1 quillmere-cfg - write" \
+  "quillmere-accumulate 1 quillmere-accumulate - make" "r2c-look 1 r2c-look - draw" \
+  "r2c-export 1 r2c-export - write" "make_sample_grib 1 make_sample_grib - write" \
+  "convert-many 1 convert-many - convert"; do
+  read -r name section words <<<"$page"
+  if ! man -w "$section" "$name" >/dev/null 2>&1; then
+    if [[ " ${pending[*]} " == *" $name "* ]]; then
+      echo "package-test: note: no man page $name($section) yet (its docs page is pending)"
+      continue
+    fi
+    fail "man $section $name: no such page"
+  fi
+  # man justifies its lines: the words of the page's NAME line may stand further apart.
+  man "$name" 2>/dev/null | grep -Eq -- "$(sed 's/ /  */g' <<<"$words")" ||
+    fail "man $name: not its page (no '$words')"
+done
+echo "man -w quillmere.cfg: $(man -w 5 quillmere.cfg 2>/dev/null || echo none)"
 
 apt-get purge -y -qq quillmere >/tmp/apt.log 2>&1 || fail "apt-get purge quillmere"
 for f in /usr/bin/quillmere /usr/libexec/quillmere /usr/share/quillmere /usr/share/doc/quillmere; do

@@ -19,9 +19,17 @@ done
 [ ! -e "$prefix/bin/wgrib" ] || fail "bin/wgrib: would shadow another wgrib on the PATH"
 [ -f "$prefix/share/quillmere/quillmere.cfg" ] || fail "share/quillmere/quillmere.cfg: not installed"
 [ -x "$prefix/share/quillmere/convert-years.sbatch" ] || fail "share/quillmere/convert-years.sbatch: not installed"
-for page in quillmere quillmere-cfg quillmere-accumulate r2c-look r2c-export make_sample_grib convert-many; do
-  gzip -dc "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q '^\.TH' ||
-    fail "share/man/man1/$page.1.gz: no man page"
+# Each man page the build made (from docs/; man_pages_test checks that none is missing), in the
+# folder of its section.
+shopt -s nullglob
+pages=("$build"/man/*.gz)
+[ ${#pages[@]} -gt 0 ] || fail "$build/man: no man page made"
+for file in "${pages[@]}"; do
+  page=$(basename -- "$file")
+  section=${page%.gz}
+  section=${section##*.}
+  gzip -dc "$prefix/share/man/man$section/$page" 2>/dev/null | grep -q '^\.TH' ||
+    fail "share/man/man$section/$page: no man page"
 done
 [ -s "$prefix/share/doc/quillmere/copyright" ] || fail "share/doc/quillmere/copyright: not installed"
 gzip -dc "$prefix/share/doc/quillmere/changelog.gz" 2>/dev/null | grep -q '^quillmere (' ||

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Tests of scripts/convert-years.sbatch. Its command-line checks, run by hand; then the README's
-# cluster commands on a one-node Slurm that this test starts itself (munged, slurmctld and
-# slurmd, on free ports, everything in a temporary folder): an array over three sample years,
-# one with a record missing; sbatch's exit status, the converted folders, the failed task found
+# Tests of scripts/convert-years.sbatch. Its command-line checks, run by hand; then the cluster
+# commands of docs/convert-many.md on a one-node Slurm that this test starts itself (munged,
+# slurmctld and slurmd, on free ports, everything in a temporary folder): an array over three
+# sample years, one with a record missing; sbatch's exit status, the converted folders, the failed task found
 # from the logs alone and run again on its own; and the script found through the PATH, as an
 # install has it. The daemons, the job steps and the tasks are stopped by their process ids
 # whatever the outcome. Where Slurm cannot start (not root, its packages missing) the Slurm
@@ -253,7 +253,7 @@ log_of() {  # job, task
   cat -- "quillmere_$1_$2.txt" 2>/dev/null || echo "(no log quillmere_$1_$2.txt)"
 }
 
-# --- the README's cluster section, run as it stands ----------------------------------------------
+# --- the cluster commands of docs/convert-many.md, run as they stand -----------------------------
 test_job_array() {
   local t=$work/run
   mkdir -p "$t/data"

@@ -4,7 +4,9 @@
 # which cmake/make_man_page.cmake fills in), so that the reference read on GitHub and the one
 # read with man on a cluster node are the same text. Each becomes man/<name>.<section>.gz in
 # the build folder, compressed as Debian's are (gzip -9n: no name or time stamp, so that the
-# bytes depend on the text alone), installed in man<section>/.
+# bytes depend on the text alone), installed in man<section>/. A section may carry a suffix, as
+# Debian's 3perl or 1ssl do: wgrib's page is wgrib(1quillmere), so that it never stands in the
+# place of another package's wgrib page (ours is off the PATH, in libexec/quillmere).
 #
 # Sets QUILLMERE_MAN_PAGES: the compressed pages made, for the package and the tests.
 
@@ -29,7 +31,7 @@ foreach(page IN LISTS doc_pages)
   get_filename_component(file_name ${page} NAME)
   string(REGEX REPLACE "\\.md$" "" name ${file_name})
   string(TOUPPER ${name} upper_name)
-  if(NOT title MATCHES "^% ([^ ]+) ([1-9]) \"\" \"quillmere\" \"[^\"]+\"$")
+  if(NOT title MATCHES "^% ([^ ]+) (([1-9])[a-z]*) \"\" \"quillmere\" \"[^\"]+\"$")
     message(FATAL_ERROR "docs/${file_name}: its title line '${title}' is not of the form "
                         "% ${upper_name} 1 \"\" \"quillmere\" \"User Commands\" (the build fills in the date and version)")
   endif()
@@ -37,7 +39,7 @@ foreach(page IN LISTS doc_pages)
     message(FATAL_ERROR "docs/${file_name}: its title line names ${CMAKE_MATCH_1}, not ${upper_name}: a page's "
                         "file is its man page's name, so that a link to it is [${name}(N)](${name}.md)")
   endif()
-  list(APPEND man_sources "${page}|${name}|${CMAKE_MATCH_2}")
+  list(APPEND man_sources "${page}|${name}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}")
 endforeach()
 
 # The date of this version's entry in CHANGELOG.md, not the build's moment, so that two builds of
@@ -49,6 +51,7 @@ foreach(entry IN LISTS man_sources)
   list(GET parts 0 page)
   list(GET parts 1 name)
   list(GET parts 2 section)
+  list(GET parts 3 man_folder)
   set(out ${man_dir}/${name}.${section})
   add_custom_command(OUTPUT ${out}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
@@ -60,7 +63,7 @@ foreach(entry IN LISTS man_sources)
     VERBATIM)
   list(APPEND QUILLMERE_MAN_PAGES ${out}.gz)
   list(APPEND man_outputs ${out})
-  install(FILES ${out}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  install(FILES ${out}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${man_folder})
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${QUILLMERE_MAN_PAGES})
 

@@ -27,7 +27,7 @@ string(REPLACE "." "\\." version_pattern "${VERSION}")
 if(changelog MATCHES "\n## ${version_pattern} \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)")
   set(date ${CMAKE_MATCH_1})
 endif()
-string(REGEX REPLACE "^% ([^ ]+) ([1-9]) \"\" \"quillmere\" \"" "% \\1 \\2 \"${date}\" \"quillmere ${VERSION}\" \""
+string(REGEX REPLACE "^% ([^ ]+) ([1-9][a-z]*) \"\" \"quillmere\" \"" "% \\1 \\2 \"${date}\" \"quillmere ${VERSION}\" \""
        text "${text}")
 
 string(REGEX REPLACE "\\[([^]\n]*\\([1-9][a-z]*\\))\\]\\([A-Za-z0-9._/-]+\\.md(#[^)\n]*)?\\)" "\\1" text "${text}")

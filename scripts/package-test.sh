@@ -143,29 +143,20 @@ apt-get install -y -qq --no-install-recommends man-db >/tmp/apt.log 2>&1 || {
   fail "apt-get install man-db"
 }
 # Each man page the package holds renders without a warning of groff's; then the pages a user
-# reaches for by name. TODO: quillmere(1) and quillmere.cfg(5) are made from docs/quillmere.md and
-# docs/quillmere.cfg.md, written on another branch: until both are merged, a package without
-# them passes with a note. Once they are, drop the "pending" tolerance below.
+# reaches for by name (wgrib's is wgrib(1quillmere), which man 1 wgrib finds).
 pages=$(dpkg -L quillmere | grep '^/usr/share/man/man[1-9]/.*\.gz$')
 [ -n "$pages" ] || fail "the package holds no man page"
 for file in $pages; do
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l $file: $warnings"
 done
-pending=(quillmere quillmere.cfg)
 for page in "quillmere.cfg 5 quillmere.cfg -" "quillmere 1 quillmere - convert a year" \
   "wgrib 1 wgrib - list the records" "quillmere-cfg 1 quillmere-cfg - write" \
   "quillmere-accumulate 1 quillmere-accumulate - make" "r2c-look 1 r2c-look - draw" \
   "r2c-export 1 r2c-export - write" "make_sample_grib 1 make_sample_grib - write" \
   "convert-many 1 convert-many - convert"; do
   read -r name section words <<<"$page"
-  if ! man -w "$section" "$name" >/dev/null 2>&1; then
-    if [[ " ${pending[*]} " == *" $name "* ]]; then
-      echo "package-test: note: no man page $name($section) yet (its docs page is pending)"
-      continue
-    fi
-    fail "man $section $name: no such page"
-  fi
+  man -w "$section" "$name" >/dev/null 2>&1 || fail "man $section $name: no such page"
   # man justifies its lines: the words of the page's NAME line may stand further apart.
   man "$name" 2>/dev/null | grep -Eq -- "$(sed 's/ /  */g' <<<"$words")" ||
     fail "man $name: not its page (no '$words')"

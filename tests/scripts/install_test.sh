@@ -28,6 +28,7 @@ for file in "${pages[@]}"; do
   page=$(basename -- "$file")
   section=${page%.gz}
   section=${section##*.}
+  section=${section%%[a-z]*}
   gzip -dc "$prefix/share/man/man$section/$page" 2>/dev/null | grep -q '^\.TH' ||
     fail "share/man/man$section/$page: no man page"
 done

@@ -26,7 +26,7 @@ command -v man >/dev/null || {
 
 # The pages the project owes: a page of each program and of the configuration file. A page
 # of docs/ that has a title line but is not listed here is checked all the same.
-expected=(quillmere.1 quillmere.cfg.5 wgrib.1 quillmere-cfg.1 quillmere-accumulate.1 r2c-look.1 r2c-export.1
+expected=(quillmere.1 quillmere.cfg.5 wgrib.1quillmere quillmere-cfg.1 quillmere-accumulate.1 r2c-look.1 r2c-export.1
   convert-many.1 make_sample_grib.1)
 for page in "${expected[@]}"; do
   name=${page%.*}

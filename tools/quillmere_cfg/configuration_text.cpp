@@ -67,7 +67,7 @@ std::pair<double, std::string> corner(double edge, double centre, double cell) {
 
 constexpr std::int64_t kHour = 3600;
 
-// The step of the forcing most runs want, and the README's: what accumulations since a start
+// The step of the forcing most runs want, and the workflow's: what accumulations since a start
 // are de-accumulated into unless --time-step says otherwise.
 constexpr long kForcingHours = 6;
 

@@ -64,7 +64,7 @@ for file in "${pages[@]}"; do
   render 80 "$file" "$work/$page.txt"
   [ -s "$work/$page.txt" ] || fail "$page: renders as nothing"
   [ ! -s "$work/warnings" ] || fail "$page: warnings when rendered: $(cat "$work/warnings")"
-  gzip -dc "$file" | grep -q '^\.TH [^ ]* [1-9] "[0-9-]*" "quillmere [0-9]' ||
+  gzip -dc "$file" | grep -q '^\.TH [^ ]* [1-9][a-z]* "[0-9-]*" "quillmere [0-9]' ||
     fail "$page: its .TH line lacks the version: $(gzip -dc "$file" | grep -m 1 '^\.TH')"
   # A link between the pages is its text alone in a man page; go-md2man would write its
   # target after it (quillmere.cfg(5) <quillmere.cfg.md>).

@@ -10,10 +10,10 @@ seconds=${1:-20}
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILLMERE_FUZZ=ON -DQUILLMERE_TESTS=OFF -DQUILLMERE_WERROR="${QUILLMERE_WERROR:-OFF}" >/dev/null
 cmake --build build/fuzz -j"$(nproc)" --target fuzz_free_form_reader fuzz_year_field fuzz_dump_pipeline fuzz_inventory fuzz_grib_files
-# fuzz_grib_files is built but run only when asked (scripts/fuzz.sh SECONDS grib_files): within
-# seconds it finds damaged headers from which ecCodes' own reader allocates terabytes, which the
-# programs survive (a message, exit 1) but the sanitizer stops on; until those are checked before
-# ecCodes reads them, it would fail every run.
+# fuzz_grib_files is built but run only when asked (scripts/fuzz.sh SECONDS grib_files): it found
+# damaged headers from which ecCodes' own reader allocates terabytes, now refused before ecCodes
+# reads them, and each input costs three forked readers; a finding in ecCodes' reading of damaged
+# input should be looked at by whoever changes a reader, not fail an unattended run.
 targets=("${@:2}")
 [ ${#targets[@]} -gt 0 ] || targets=(free_form_reader year_field dump_pipeline inventory)
 for target in "${targets[@]}"; do

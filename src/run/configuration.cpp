@@ -9,6 +9,7 @@
 #include <span>
 
 #include "base/error.h"
+#include "base/shell_word.h"
 #include "output/free_form_writer.h"
 #include "run/number_leftovers.h"
 #include "text/free_form_reader.h"
@@ -161,6 +162,10 @@ Configuration read_records(output::Sink& console, text::RecordSource& source) {
 }
 
 }  // namespace
+
+std::string configuration_command(const std::string& input) {
+  return "`quillmere-cfg -o " + std::string(kConfigurationFile) + " " + shell_word(input) + "`";
+}
 
 std::string configuration_record_text(int record) { return describe(record); }
 

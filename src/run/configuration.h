@@ -27,6 +27,12 @@ struct Configuration {
 // name it.
 std::string configuration_record_text(int record);
 
+// "`quillmere-cfg -o quillmere.cfg FILE`", FILE ready to paste into a shell: the command that
+// writes a configuration fitting the input FILE, as messages give it. Not a redirection: the
+// shell would empty the configuration before quillmere-cfg could refuse FILE, where -o replaces
+// it only with a whole new one.
+std::string configuration_command(const std::string& input);
+
 // Reads `path` (normally quillmere.cfg in the working folder), echoing every value on
 // `console`. A missing file is not created. Throws Error, after the console lines the run
 // shows for it, when the file cannot be opened, ends early or holds a malformed value, when

@@ -174,13 +174,6 @@ void check_units(const grib::GribFacts& f, const Configuration& cfg, Variable va
   contradict(findings, kScaleFactor, shortest_text(cfg.scale_factor), "the data is " + field_text(f) + why);
 }
 
-// "`quillmere-cfg -o quillmere.cfg FILE`", the way to a configuration that fits FILE. Not a
-// redirection: the shell would empty the configuration before quillmere-cfg could refuse FILE,
-// where -o replaces it only with a whole new one.
-std::string configuration_command(const std::string& input) {
-  return "`quillmere-cfg -o " + std::string(kConfigurationFile) + " " + input + "`";
-}
-
 }  // namespace
 
 DataFindings check_against_data(const grib::GribFacts& facts, const Configuration& cfg, Variable variable) {

@@ -11,7 +11,6 @@
 #include "base/error.h"
 #include "base/fixed_text.h"
 #include "base/local_clock.h"
-#include "base/shell_word.h"
 #include "calendar/gregorian_calendar.h"
 #include "fields/side_files.h"
 #include "ingest/decoder_run.h"
@@ -154,9 +153,8 @@ int run_program(const Invocation& invocation) {
       // A newcomer's first run: the configuration is written from the data.
       struct stat info {};
       if (::lstat(kConfigurationFile, &info) != 0 && errno == ENOENT) {
-        throw e.with_note("; quillmere-cfg writes it from the GRIB file: `quillmere-cfg -o " +
-                          std::string(kConfigurationFile) + " " + shell_word(ingest::decoder_input_name(names.input)) +
-                          "`");
+        throw e.with_note("; quillmere-cfg writes it from the GRIB file: " +
+                          configuration_command(ingest::decoder_input_name(names.input)));
       }
       throw;
     }

@@ -376,5 +376,20 @@ TEST(KelvinCodeStop, MoreThanHalfOfFrameOneTells) {
   }
 }
 
+// The mend every configuration message gives is pasted into a shell as it stands: a file name
+// the shell would split is quoted.
+TEST(ConfigurationCommand, NamesTheInputAsAShellWord) {
+  const struct {
+    std::string input;
+    std::string command;
+  } cases[] = {
+      {"glb_2017_pcp.grb", "`quillmere-cfg -o quillmere.cfg glb_2017_pcp.grb`"},
+      {"../data/glb_2017_pcp.grb", "`quillmere-cfg -o quillmere.cfg ../data/glb_2017_pcp.grb`"},
+      {"my data/glb_2017_pcp.grb", "`quillmere-cfg -o quillmere.cfg 'my data/glb_2017_pcp.grb'`"},
+      {"it's_2017_pcp.grb", "`quillmere-cfg -o quillmere.cfg 'it'\\''s_2017_pcp.grb'`"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(configuration_command(c.input), c.command) << c.input;
+}
+
 }  // namespace
 }  // namespace quillmere::run

@@ -16,6 +16,22 @@ std::string cut_text(std::int64_t start, const std::string& sizes = "") {
          " (a download or copy cut short): download it again";
 }
 
+// Where ecCodes will find the next message: it skips whatever precedes a "GRIB" (padding, or the
+// damaged remains of a message). -1 when no "GRIB" starts before the file's end.
+std::int64_t next_message_start(int fd, std::int64_t from) {
+  constexpr std::size_t window = 65536;
+  std::string bytes(window, '\0');
+  for (;;) {
+    const ssize_t got = ::pread(fd, bytes.data(), window, from);
+    if (got <= 0) return -1;
+    const std::string_view held(bytes.data(), std::size_t(got));
+    if (const std::size_t at = held.find("GRIB"); at != std::string_view::npos) return from + std::int64_t(at);
+    // A "GRIB" may straddle two windows; an opening cut by the file's end is the tail check's.
+    if (got < 4) return -1;
+    from += got - 3;
+  }
+}
+
 }  // namespace
 
 std::optional<std::int64_t> cut_message_start(std::FILE* file, std::int64_t end_of_messages) {
@@ -43,32 +59,12 @@ std::optional<std::string> cut_message_problem(std::FILE* file, std::int64_t end
   return cut_text(*at);
 }
 
-namespace {
-
-// Where ecCodes will find the next message: it skips whatever precedes a "GRIB" (padding, or the
-// damaged remains of a message). -1 when no "GRIB" starts before the file's end.
-std::int64_t next_message_start(int fd, std::int64_t from) {
-  constexpr std::size_t window = 65536;
-  std::string bytes(window, '\0');
-  for (;;) {
-    const ssize_t got = ::pread(fd, bytes.data(), window, from);
-    if (got <= 0) return -1;
-    const std::string_view held(bytes.data(), std::size_t(got));
-    if (const std::size_t at = held.find("GRIB"); at != std::string_view::npos) return from + std::int64_t(at);
-    // A "GRIB" may straddle two windows; an opening cut by the file's end is the tail check's.
-    if (got < 4) return -1;
-    from += got - 3;
-  }
-}
-
-}  // namespace
-
 std::optional<std::string> declared_length_problem(std::FILE* file) {
   // Read beside the stream's buffer, so that ecCodes goes on reading where it stands.
+  const int fd = ::fileno(file);
   const long position = std::ftell(file);
   struct stat status {};
-  if (position < 0 || ::fstat(::fileno(file), &status) != 0) return std::nullopt;
-  const int fd = ::fileno(file);
+  if (position < 0 || ::fstat(fd, &status) != 0) return std::nullopt;
   std::int64_t start = position;
   unsigned char header[16];
   ssize_t got = ::pread(fd, header, sizeof header, start);

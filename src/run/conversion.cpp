@@ -53,9 +53,6 @@ void act_on(const ingest::RecordFindings& findings, const std::string& input_nam
   for (const std::string& warning : findings.warnings) report_warning(warning);
 }
 
-// The frames of the dump in `dump`, read to its end (or the year's last frame), into the frame
-// file and the side files; `grid_confirmed` is called once the dump's grid is the configured one.
-// The progress line shows on standard error when `progress_shown`.
 // The decoder run, its failure on a NetCDF or GRIB2 input said as such.
 void run_decoder(const std::string& decoder, const std::string& input_name, output::Sink& console,
                  const std::function<void(std::string_view)>& output_line, const std::function<void()>& started = {}) {
@@ -73,6 +70,9 @@ struct Frames {
   fields::StepCounts counts;
 };
 
+// The frames of the dump in `dump`, read to its end (or the year's last frame), into the frame
+// file and the side files; `grid_confirmed` is called once the dump's grid is the configured one.
+// The progress line shows on standard error when `progress_shown`.
 Frames convert_dump(text::RecordSource& dump, const RunNames& names, const Configuration& cfg,
                     const calendar::FrameClock& clock, RecordCheckMode record_check, const std::string& input_name,
                     bool progress_shown, output::Sink& console, output::Sink& frame_file, fields::SideFiles& side_files,

@@ -1,7 +1,6 @@
 #include "r2c_export/export_run.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include "base/same_file.h"
 #include "base/stream_path.h"
 #include "base/version.h"
+#include "output/output_target.h"
 #include "output/sink.h"
 #include "output/staged_file.h"
 #include "r2c_export/netcdf_export.h"
@@ -109,9 +109,9 @@ int run_export(const ExportOptions& options, std::FILE* console) {
     const std::vector<PointCell> points = locate_points(stream.header(), options.input, options.points);
     std::int32_t grids = 0;
     if (output == "-") {
-      Sink out(STDOUT_FILENO, "standard output", Sink::LineEnd::lf, false, 1 << 16);
-      grids = write_points(stream, settings, points, out);
-      out.close();
+      quillmere::output::OutputTarget out = quillmere::output::OutputTarget::open(output);
+      write_points(stream, settings, points, out.sink());
+      out.commit();
       return 0;
     }
     if (quillmere::names_a_stream(output)) {
